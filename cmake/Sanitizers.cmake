@@ -1,0 +1,6 @@
+# Optional AddressSanitizer + UndefinedBehaviorSanitizer build of everything.
+option(MIRKAZ_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+if(MIRKAZ_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()

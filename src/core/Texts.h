@@ -1,0 +1,60 @@
+// Every text the player sees, in UTF-8, each defined once.
+#pragma once
+
+#include <string_view>
+
+namespace mirkaz::Texts {
+
+inline constexpr std::string_view Title = "Пасьянс \"Mirkaz\"";
+
+// Menu.
+inline constexpr std::string_view MenuGame = "Игра";
+inline constexpr std::string_view MenuNewGame = "Новая игра";
+inline constexpr std::string_view MenuExit = "Выход";
+inline constexpr std::string_view MenuUndo = "Отмена";
+inline constexpr std::string_view MenuHelp = "Справка";
+inline constexpr std::string_view MenuRules = "Правила";
+inline constexpr std::string_view MenuAuthor = "Об авторе";
+
+// Status bar: panel 0 counts the passes, panel 1 tells the state of play.
+inline constexpr std::string_view PassesLeft = " Осталось раздач: ";
+inline constexpr std::string_view NoPassesLeft = " Пересдач больше нет";
+inline constexpr std::string_view MovePossible = " Ход возможен...";
+inline constexpr std::string_view ClickShoeToRedeal = " Щёлкните на колоде для пересдачи...";
+inline constexpr std::string_view StatusLost = " Пасьянс не сошелся! ";
+inline constexpr std::string_view StatusWon = " Вы победили! ";
+
+// Message boxes.
+inline constexpr std::string_view DeckEmpty = "Запрошена карта из пустой колоды";
+inline constexpr std::string_view SlotEmpty = "Запрошена пустая карта.";
+inline constexpr std::string_view PutBackFailed = "Не удалось добавить карту";
+inline constexpr std::string_view CentreRefused = "На мирказа ничего класть нельзя !";
+inline constexpr std::string_view MessageLost =
+    "К сожалению, возможных ходов больше нет ! \nПасьянс не сошелся !  Попробуйте ещё раз !";
+inline constexpr std::string_view MessageWon =
+    "Поздравляем!!!  Пасьянс успешно сошелся!\n  Мирказ  в  окружении  своего  гарема...";
+
+// Help.
+inline constexpr std::string_view RulesCaption = "Правила игры пасьянса ''Mirkaz'' ";
+inline constexpr std::string_view Rules =
+    "НАЧАЛЬНЫЙ РАСКЛАД\n"
+    "Пасьянс раскладывают из двух колод. В середине стола тремя рядами по три карты лежат восемь "
+    "королей и туз червей. Король червей "
+    "в центре - это Мирказ, на него карты не кладут. На остальных базовых картах пасьянс "
+    "строится по мастям: на королей кладут тузов, затем двойки и так далее до дам. Слева и "
+    "справа от базовых карт лежат восемь карт резерва, на каждом месте резерва может быть только "
+    "одна карта. Колода сдаёт карты по одной на стопку под ней.\n"
+    "\n"
+    "ЦЕЛЬ ИГРЫ: \n"
+    "Разложить карты по мастям на королей, а затем на тузов, вплоть до дам включительно. Карты "
+    "открываются из колоды по одной: подходящие идут в базовые ряды, остальные - в стопку под "
+    "колодой или, если есть свободные места, в резерв. Когда колода кончится, её сдают ещё два "
+    "раза. Карту со стопки кладут на базовую карту или на пустое место резерва, карту из "
+    "резерва - только на базовую. Карты, уже разложенные в базовые ряды, назад не берутся. Один "
+    "ход можно отменить. "
+    "Пасьянс сошёлся, когда дамы окружают Мирказа (центрального короля червей), а колода, "
+    "стопка и ряды резерва пусты";
+inline constexpr std::string_view Author =
+    "Проект \"Mirkaz\", Томск, 2009. Почта: mirkaz@example.org \n";
+
+} // namespace mirkaz::Texts
