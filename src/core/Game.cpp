@@ -283,9 +283,12 @@ bool TGame::CheckMoves() {
         Move = !PileHasCards(AreaReserve, r);
     }
     // Which cards could still go onto a base pile: the store's top, then each reserve card.
-    auto FitsSomewhere = [this](const TCard& C) {
-        for (int p = 0; p < BasePiles; ++p) {
-            const TCard Top = PeekTop(AreaBase, p);
+    std::array<TCard, BasePiles> BaseTops;
+    for (int p = 0; p < BasePiles; ++p) {
+        BaseTops[static_cast<std::size_t>(p)] = PeekTop(AreaBase, p);
+    }
+    auto FitsSomewhere = [&BaseTops](const TCard& C) {
+        for (const TCard& Top : BaseTops) {
             if (Fits(C.Suit, C.Rank, Top.Suit, Top.Rank)) {
                 return true;
             }

@@ -57,4 +57,8 @@ inline constexpr std::string_view Rules =
 inline constexpr std::string_view Author =
     "Проект \"Mirkaz\", Томск, 2009. Почта: mirkaz@example.org \n";
 
+// Start-up without a display, printed as one line on standard error.
+inline constexpr std::string_view NoDisplay =
+    "mirkaz: нет дисплея - игре нужен графический рабочий стол (DISPLAY не задан или недоступен)";
+
 } // namespace mirkaz::Texts

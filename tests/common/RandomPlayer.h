@@ -4,6 +4,8 @@
 #include "Game.h"
 
 #include <random>
+#include <tuple>
+#include <utility>
 
 namespace mirkaz::test {
 

@@ -1,0 +1,87 @@
+// Start-up: the application, its title and icon, the main window, and the last line of defence.
+#include "Texts.h"
+#include "Unit_Mirkaz.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QMessageBox>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+namespace {
+
+// An exception that escapes a handler is shown in the standard error box; the game goes on.
+class TApplication final : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* Receiver, QEvent* Event) override {
+        try {
+            return QApplication::notify(Receiver, Event);
+        } catch (const std::exception& E) {
+            ShowException(QString::fromLocal8Bit(E.what()));
+        } catch (...) {
+            ShowException(QStringLiteral("unknown exception"));
+        }
+        return false;
+    }
+
+    static void ShowException(const QString& What) {
+        QMessageBox::critical(nullptr, ToQString(mirkaz::Texts::Title), What);
+    }
+};
+
+// While Qt looks for a display, its complaints are held back: without one the player gets a
+// single clear line and an exit code instead of a crash report.
+bool Starting = true;
+QtMessageHandler DefaultHandler = nullptr;
+
+void StartupMessages(QtMsgType Type, const QMessageLogContext& Context, const QString& Text) {
+    if (Starting && Type == QtFatalMsg) {
+        const auto Line = mirkaz::Texts::NoDisplay;
+        std::fprintf(stderr, "%.*s\n", static_cast<int>(Line.size()), Line.data());
+        std::_Exit(2);
+    }
+    if (!Starting || Type == QtCriticalMsg) {
+        DefaultHandler(Type, Context, Text);
+    }
+}
+
+bool DisplayLikelyMissing() {
+    return qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+           qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (DisplayLikelyMissing()) {
+        const auto Line = mirkaz::Texts::NoDisplay;
+        std::fprintf(stderr, "%.*s\n", static_cast<int>(Line.size()), Line.data());
+        return 2;
+    }
+    DefaultHandler = qInstallMessageHandler(StartupMessages);
+    TApplication App(argc, argv);
+    Starting = false;
+    qInstallMessageHandler(DefaultHandler);
+
+    QApplication::setApplicationName(QStringLiteral("mirkaz"));
+    QApplication::setApplicationVersion(QStringLiteral(MIRKAZ_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("mirkaz"));
+    QIcon Icon;
+    for (int Size : {16, 24, 32, 48, 64}) {
+        Icon.addFile(QStringLiteral(":/icons/mirkaz-%1.png").arg(Size), QSize(Size, Size));
+    }
+    QApplication::setWindowIcon(Icon);
+
+    try {
+        TForm1 Form;
+        Form.show();
+        return TApplication::exec();
+    } catch (const std::exception& E) {
+        TApplication::ShowException(QString::fromLocal8Bit(E.what()));
+    }
+    return 0;
+}

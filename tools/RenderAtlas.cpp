@@ -1,0 +1,154 @@
+// Build-time renderer of the 56 table pictures and the icon sizes.
+//
+// The faces come from a packaged SVG card deck, the back, the empty place and the two marks of a
+// spent shoe from our own drawings. Each atlas holds four pictures a row, composed opaque on the
+// table green and written as raw 32-bit pixels, so that the game can show them without decoding.
+#include "Layout.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QStringList>
+#include <QSvgRenderer>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+using namespace mirkaz;
+
+constexpr QRgb TableGreen = 0xff008000;
+constexpr int Columns = 4;
+constexpr int Rows = (PictureCount + Columns - 1) / Columns;
+
+[[noreturn]] void Fail(const QString& Why) {
+    std::fprintf(stderr, "RenderAtlas: %s\n", qPrintable(Why));
+    std::exit(1);
+}
+
+QString FaceElement(int Picture) {
+    static const std::array<const char*, 4> Suits{"club", "diamond", "heart", "spade"};
+    static const std::array<const char*, 3> Courts{"jack", "queen", "king"};
+    const int Rank = Picture % 13;
+    const QString RankName = Rank < 10 ? QString::number(Rank + 1)
+                                       : QString(Courts[static_cast<std::size_t>(Rank - 10)]);
+    return QString("%1_%2").arg(Suits[static_cast<std::size_t>(Picture / 13)], RankName);
+}
+
+std::unique_ptr<QSvgRenderer> Load(const QString& Path) {
+    auto R = std::make_unique<QSvgRenderer>(Path);
+    if (!R->isValid()) {
+        Fail("cannot read " + Path);
+    }
+    return R;
+}
+
+QImage RenderAtlas(QSvgRenderer& Deck, const std::array<std::unique_ptr<QSvgRenderer>, 4>& Own,
+                   int Scale) {
+    const QSize Cell(CardWidth * Scale, CardHeight * Scale);
+    QImage Atlas(Cell.width() * Columns, Cell.height() * Rows, QImage::Format_RGB32);
+    Atlas.fill(TableGreen);
+    QPainter P(&Atlas);
+    P.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    for (int n = 0; n < PictureCount; ++n) {
+        // Each picture is drawn alone and then placed, so that no drawing can spill into a
+        // neighbour and every cell is checked to be exactly one picture in size.
+        QImage Picture(Cell, QImage::Format_ARGB32_Premultiplied);
+        Picture.fill(TableGreen);
+        {
+            QPainter Q(&Picture);
+            Q.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+            const QRectF Bounds(QPointF(0, 0), QSizeF(Cell));
+            if (n < 52) {
+                Deck.render(&Q, FaceElement(n), Bounds);
+            } else {
+                Own[static_cast<std::size_t>(n - 52)]->render(&Q, Bounds);
+            }
+        }
+        if (Picture.size() != Cell) {
+            Fail(
+                QString("picture %1 is %2 x %3").arg(n).arg(Picture.width()).arg(Picture.height()));
+        }
+        P.drawImage(QPoint((n % Columns) * Cell.width(), (n / Columns) * Cell.height()), Picture);
+    }
+    P.end();
+    return Atlas;
+}
+
+void WriteRaw(const QImage& Image, const QString& Path) {
+    QFile F(Path);
+    if (!F.open(QIODevice::WriteOnly) || F.write(reinterpret_cast<const char*>(Image.constBits()),
+                                                 Image.sizeInBytes()) != Image.sizeInBytes()) {
+        Fail("cannot write " + Path);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication App(argc, argv);
+    const QStringList Args = App.arguments();
+    if (Args.size() != 4) {
+        Fail("usage: RenderAtlas DECK.svgz ART_DIR OUT_DIR");
+    }
+    const QString DeckPath = Args[1], Art = Args[2], Out = Args[3];
+
+    auto Deck = Load(DeckPath);
+    // Every face must be there and be a whole card the size of the deck's back.
+    const QSizeF CardSize = Deck->boundsOnElement("back").size();
+    for (int n = 0; n < 52; ++n) {
+        const QString Id = FaceElement(n);
+        if (!Deck->elementExists(Id)) {
+            Fail("the deck has no " + Id);
+        }
+        const QSizeF Size = Deck->boundsOnElement(Id).size();
+        if (qAbs(Size.width() - CardSize.width()) > 2 ||
+            qAbs(Size.height() - CardSize.height()) > 2) {
+            Fail(QString("%1 is %2 x %3, not a whole card")
+                     .arg(Id)
+                     .arg(Size.width())
+                     .arg(Size.height()));
+        }
+    }
+    std::array<std::unique_ptr<QSvgRenderer>, 4> Own;
+    const std::array<const char*, 4> OwnFiles{"back.svg", "empty.svg", "shoe-redeal.svg",
+                                              "shoe-spent.svg"};
+    for (std::size_t i = 0; i < Own.size(); ++i) {
+        Own[i] = Load(Art + "/" + OwnFiles[i]);
+        if (Own[i]->defaultSize() != QSize(CardWidth, CardHeight)) {
+            Fail(QString("%1 is not drawn at %2 x %3")
+                     .arg(OwnFiles[i])
+                     .arg(CardWidth)
+                     .arg(CardHeight));
+        }
+    }
+
+    for (int Scale : {1, 2}) {
+        const QImage Atlas = RenderAtlas(*Deck, Own, Scale);
+        if (Atlas.size() != QSize(CardWidth * Scale * Columns, CardHeight * Scale * Rows) ||
+            Atlas.bytesPerLine() != Atlas.width() * 4) {
+            Fail("unexpected atlas layout");
+        }
+        WriteRaw(Atlas, QString("%1/atlas@%2x.raw").arg(Out).arg(Scale));
+        Atlas.save(QString("%1/atlas@%2x.png").arg(Out).arg(Scale));
+    }
+
+    auto Icon = Load(Art + "/mirkaz.svg");
+    for (int Size : {16, 24, 32, 48, 64, 128, 256}) {
+        QImage Image(Size, Size, QImage::Format_ARGB32_Premultiplied);
+        Image.fill(Qt::transparent);
+        QPainter P(&Image);
+        P.setRenderHint(QPainter::Antialiasing);
+        Icon->render(&P, QRectF(0, 0, Size, Size));
+        P.end();
+        if (!Image.save(QString("%1/mirkaz-%2.png").arg(Out).arg(Size))) {
+            Fail("cannot write the icon");
+        }
+    }
+    return 0;
+}
