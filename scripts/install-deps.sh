@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-svg-dev libgl-dev
   gnome-cards-data fonts-dejavu-core
-  xvfb xauth
+  xvfb xauth xdotool x11-utils
 )
 
 missing=()
