@@ -2,7 +2,9 @@
 //
 // The faces come from a packaged SVG card deck, the back, the empty place and the two marks of a
 // spent shoe from our own drawings. Each atlas holds four pictures a row, composed opaque on the
-// table green and written as raw 32-bit pixels, so that the game can show them without decoding.
+// table green. The program's copy keeps each picture apart: a table of 57 offsets, then each
+// picture's 32-bit pixels compressed on their own, so that the game unpacks only the pictures it
+// shows, each in well under a millisecond, and never touches the rest.
 #include "Layout.h"
 
 #include <QFile>
@@ -79,10 +81,25 @@ QImage RenderAtlas(QSvgRenderer& Deck, const std::array<std::unique_ptr<QSvgRend
     return Atlas;
 }
 
-void WriteRaw(const QImage& Image, const QString& Path) {
+void WritePictures(const QImage& Atlas, int Scale, const QString& Path) {
+    const int W = CardWidth * Scale, H = CardHeight * Scale;
+    QByteArray Index, Blobs;
+    const auto Offset = [&Index](qsizetype N) {
+        const auto V = static_cast<quint32>(N);
+        Index.append(reinterpret_cast<const char*>(&V), sizeof V);
+    };
+    const qsizetype Header = (PictureCount + 1) * qsizetype(sizeof(quint32));
+    for (int n = 0; n < PictureCount; ++n) {
+        const QImage Tile = Atlas.copy((n % Columns) * W, (n / Columns) * H, W, H);
+        if (Tile.size() != QSize(W, H) || Tile.bytesPerLine() != W * 4) {
+            Fail(QString("picture %1 is not %2 x %3").arg(n).arg(W).arg(H));
+        }
+        Offset(Header + Blobs.size());
+        Blobs += qCompress(Tile.constBits(), Tile.sizeInBytes(), 9);
+    }
+    Offset(Header + Blobs.size());
     QFile F(Path);
-    if (!F.open(QIODevice::WriteOnly) || F.write(reinterpret_cast<const char*>(Image.constBits()),
-                                                 Image.sizeInBytes()) != Image.sizeInBytes()) {
+    if (!F.open(QIODevice::WriteOnly) || F.write(Index + Blobs) != Header + Blobs.size()) {
         Fail("cannot write " + Path);
     }
 }
@@ -130,14 +147,15 @@ int main(int argc, char** argv) {
 
     for (int Scale : {1, 2}) {
         const QImage Atlas = RenderAtlas(*Deck, Own, Scale);
-        if (Atlas.size() != QSize(CardWidth * Scale * Columns, CardHeight * Scale * Rows) ||
-            Atlas.bytesPerLine() != Atlas.width() * 4) {
+        if (Atlas.size() != QSize(CardWidth * Scale * Columns, CardHeight * Scale * Rows)) {
             Fail("unexpected atlas layout");
         }
-        WriteRaw(Atlas, QString("%1/atlas@%2x.raw").arg(Out).arg(Scale));
+        WritePictures(Atlas, Scale, QString("%1/pictures@%2x.bin").arg(Out).arg(Scale));
         Atlas.save(QString("%1/atlas@%2x.png").arg(Out).arg(Scale));
     }
 
+    // The icon: PNG files for the desktop, and raw pixels of the sizes the window itself shows,
+    // so that start-up loads no image decoder.
     auto Icon = Load(Art + "/mirkaz.svg");
     for (int Size : {16, 24, 32, 48, 64, 128, 256}) {
         QImage Image(Size, Size, QImage::Format_ARGB32_Premultiplied);
@@ -148,6 +166,14 @@ int main(int argc, char** argv) {
         P.end();
         if (!Image.save(QString("%1/mirkaz-%2.png").arg(Out).arg(Size))) {
             Fail("cannot write the icon");
+        }
+        if (Size <= 64) {
+            QFile F(QString("%1/mirkaz-%2.raw").arg(Out).arg(Size));
+            if (!F.open(QIODevice::WriteOnly) ||
+                F.write(reinterpret_cast<const char*>(Image.constBits()), Image.sizeInBytes()) !=
+                    Image.sizeInBytes()) {
+                Fail("cannot write the raw icon");
+            }
         }
     }
     return 0;

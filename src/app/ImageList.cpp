@@ -1,55 +1,78 @@
-// The picture list: two atlases of four pictures a row, wrapped in place.
+// The picture list: packed pictures in the resource, unpacked one by one as the table needs them.
 #include "ImageList.h"
 
-#include "Layout.h"
-
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QPixmap>
 #include <QResource>
 
+#include <cstring>
+
 // Outside any namespace, as the resource system wants it.
-static void InitAtlasResource() {
-    Q_INIT_RESOURCE(atlas);
+static void InitPictureResource() {
+    Q_INIT_RESOURCE(pictures);
+}
+static void InitIconResource() {
+    Q_INIT_RESOURCE(icons);
 }
 
 namespace {
 
-constexpr int Columns = 4;
-constexpr int Rows = (mirkaz::PictureCount + Columns - 1) / Columns;
-
-// Uncompressed resource data is handed out without a copy.
-QImage Wrap(QByteArray& Data, const char* Path, int Scale) {
-    Data = QResource(Path).uncompressedData();
-    const int W = mirkaz::CardWidth * Columns * Scale;
-    const int H = mirkaz::CardHeight * Rows * Scale;
-    Q_ASSERT(Data.size() == qsizetype(W) * H * 4);
-    QImage Image(reinterpret_cast<const uchar*>(Data.constData()), W, H, W * 4,
-                 QImage::Format_RGB32);
-    Image.setDevicePixelRatio(Scale);
-    return Image;
-}
-
-QRect Cell(int Index, int Scale) {
-    return {(Index % Columns) * mirkaz::CardWidth * Scale,
-            (Index / Columns) * mirkaz::CardHeight * Scale, mirkaz::CardWidth * Scale,
-            mirkaz::CardHeight * Scale};
+quint32 Offset(const uchar* Data, int n) {
+    quint32 V = 0;
+    std::memcpy(&V, Data + n * sizeof V, sizeof V);
+    return V;
 }
 
 } // namespace
 
 TImageList::TImageList() {
-    InitAtlasResource();
-    Atlas1 = Wrap(Data1, ":/atlas/atlas@1x.raw", 1);
-    Atlas2 = Wrap(Data2, ":/atlas/atlas@2x.raw", 2);
+    InitPictureResource();
+    for (int s = 0; s < 2; ++s) {
+        const QResource R(s == 0 ? QStringLiteral(":/pictures/pictures@1x.bin")
+                                 : QStringLiteral(":/pictures/pictures@2x.bin"));
+        Q_ASSERT(R.isValid() && R.compressionAlgorithm() == QResource::NoCompression);
+        Q_ASSERT(Offset(R.data(), mirkaz::PictureCount) == R.size());
+        Sets[static_cast<std::size_t>(s)].Data = R.data();
+        Sets[static_cast<std::size_t>(s)].Scale = s + 1;
+    }
+}
+
+const QImage& TImageList::Picture(int Index, int Scale) const {
+    const TSet& Set = Sets[Scale == 2 ? 1 : 0];
+    QImage& P = Set.Pictures[static_cast<std::size_t>(Index)];
+    if (P.isNull()) {
+        const quint32 From = Offset(Set.Data, Index), To = Offset(Set.Data, Index + 1);
+        const QByteArray Pixels = qUncompress(Set.Data + From, static_cast<qsizetype>(To - From));
+        const int W = mirkaz::CardWidth * Set.Scale, H = mirkaz::CardHeight * Set.Scale;
+        Q_ASSERT(Pixels.size() == qsizetype(W) * H * 4);
+        P = QImage(W, H, QImage::Format_RGB32);
+        std::memcpy(P.bits(), Pixels.constData(), static_cast<std::size_t>(Pixels.size()));
+        P.setDevicePixelRatio(Set.Scale);
+    }
+    return P;
 }
 
 void TImageList::Draw(QPainter& Painter, int X, int Y, int Index) const {
-    const bool Dense = Painter.device()->devicePixelRatio() > 1.0;
-    const int Scale = Dense ? 2 : 1;
-    Painter.drawImage(QRect(X, Y, mirkaz::CardWidth, mirkaz::CardHeight), Dense ? Atlas2 : Atlas1,
-                      Cell(Index, Scale));
+    const int Scale = Painter.device()->devicePixelRatio() > 1.0 ? 2 : 1;
+    Painter.drawImage(QRect(X, Y, mirkaz::CardWidth, mirkaz::CardHeight), Picture(Index, Scale));
 }
 
-QImage TImageList::Picture(int Index, int Scale) const {
-    return (Scale == 2 ? Atlas2 : Atlas1).copy(Cell(Index, Scale));
+QIcon TImageList::Icon() {
+    InitIconResource();
+    QIcon Result;
+    // mirkaz-N.raw: N x N premultiplied 32-bit pixels.
+    for (QDirIterator It(QStringLiteral(":/icons")); It.hasNext();) {
+        const QString Path = It.next();
+        const int Size = QFileInfo(Path).baseName().section('-', 1).toInt();
+        const QResource R(Path);
+        if (Size <= 0 || R.size() != qint64(Size) * Size * 4) {
+            continue;
+        }
+        const QImage Image(R.data(), Size, Size, Size * 4, QImage::Format_ARGB32_Premultiplied);
+        Result.addPixmap(QPixmap::fromImage(Image));
+    }
+    return Result;
 }

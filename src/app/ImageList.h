@@ -1,8 +1,12 @@
-// The 56 table pictures, compiled into the program as raw pixels and drawn without decoding.
+// The 56 table pictures, compiled into the program; each is unpacked the first time it is shown.
 #pragma once
 
-#include <QByteArray>
+#include "Layout.h"
+
+#include <QIcon>
 #include <QImage>
+
+#include <array>
 
 class QPainter;
 
@@ -10,13 +14,20 @@ class TImageList {
 public:
     TImageList();
 
-    // Draws picture Index with its top-left corner at (X, Y), opaque, from the sharper atlas on a
+    // Draws picture Index with its top-left corner at (X, Y), opaque, from the sharper set on a
     // high-density screen.
     void Draw(QPainter& Painter, int X, int Y, int Index) const;
-    // One picture at scale 1 or 2, as the atlas holds it.
-    QImage Picture(int Index, int Scale) const;
+    // One picture at scale 1 or 2, 71 x 96 or 142 x 192 pixels.
+    const QImage& Picture(int Index, int Scale) const;
+
+    // The program's icon in the sizes a window shows, from raw pixels: no image decoder is loaded.
+    static QIcon Icon();
 
 private:
-    QByteArray Data1, Data2;
-    QImage Atlas1, Atlas2;
+    struct TSet {
+        const uchar* Data = nullptr;
+        int Scale = 1;
+        mutable std::array<QImage, mirkaz::PictureCount> Pictures;
+    };
+    std::array<TSet, 2> Sets;
 };

@@ -1,9 +1,10 @@
 // Start-up: the application, its title and icon, the main window, and the last line of defence.
+#include "FirstFrame.h"
+#include "TableStyle.h"
 #include "Texts.h"
 #include "Unit_Mirkaz.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <QMessageBox>
 
 #include <cstdio>
@@ -70,14 +71,12 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("mirkaz"));
     QApplication::setApplicationVersion(QStringLiteral(MIRKAZ_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("mirkaz"));
-    QIcon Icon;
-    for (int Size : {16, 24, 32, 48, 64}) {
-        Icon.addFile(QStringLiteral(":/icons/mirkaz-%1.png").arg(Size), QSize(Size, Size));
-    }
-    QApplication::setWindowIcon(Icon);
+    QApplication::setWindowIcon(TImageList::Icon());
+    QApplication::setStyle(new TTableStyle);
 
     try {
         TForm1 Form;
+        ReportFirstFrameIfAsked(*Form.Surface);
         Form.show();
         return TApplication::exec();
     } catch (const std::exception& E) {

@@ -1,6 +1,7 @@
 // The real window under the offscreen platform: menu, status bar, boxes, clicks and painting.
 #include "Layout.h"
 #include "Position.h"
+#include "TableStyle.h"
 #include "Texts.h"
 #include "Unit_Mirkaz.h"
 
@@ -13,6 +14,8 @@
 #include <QPainter>
 #include <QStatusBar>
 #include <QtTest>
+
+#include <QFile>
 
 #include <memory>
 
@@ -81,6 +84,8 @@ class FormTest : public QObject {
     }
 
 private slots:
+    void initTestCase() { QApplication::setStyle(new TTableStyle); } // as start-up does
+
     void init() {
         Form = std::make_unique<TForm1>(nullptr, &Deal7);
         Boxes.clear();
@@ -93,6 +98,18 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
     }
     void cleanup() { Form.reset(); }
+
+    // Must run first: showing the window has loaded no image decoder plug-in (each costs start-up
+    // time and memory); the menu bar's overflow arrow is drawn instead.
+    void startUpLoadsNoImageDecoder() {
+        QFile Maps(QStringLiteral("/proc/self/maps"));
+        QVERIFY(Maps.open(QIODevice::ReadOnly));
+        QVERIFY(!Maps.readAll().contains("/imageformats/"));
+        QVERIFY(!QApplication::style()
+                     ->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton)
+                     .pixmap(16, 16)
+                     .isNull());
+    }
 
     void windowAsSet() {
         QCOMPARE(Form->windowTitle(), QStringLiteral("Пасьянс \"Mirkaz\""));
@@ -277,6 +294,22 @@ private slots:
         QCOMPARE(Game().Deck.HasCards(), true);
         QCOMPARE(Panel(0), QStringLiteral(" Осталось раздач: 3"));
         ComparePictures();
+    }
+
+    // What the program carries is exactly what the renderer drew, four pictures a row.
+    void picturesAreTheRenderedAtlas() {
+        for (int Scale : {1, 2}) {
+            QImage Atlas = QImage(QStringLiteral(MIRKAZ_GENERATED_DIR "/atlas@%1x.png").arg(Scale))
+                               .convertToFormat(QImage::Format_RGB32);
+            QVERIFY(!Atlas.isNull());
+            Atlas.setDevicePixelRatio(1); // the reader reads "@2x" in the name as a ratio
+            const int W = CardWidth * Scale, H = CardHeight * Scale;
+            for (int n = 0; n < PictureCount; ++n) {
+                QImage Picture = Form->IList.Picture(n, Scale);
+                Picture.setDevicePixelRatio(1);
+                QCOMPARE(Picture, Atlas.copy((n % 4) * W, (n / 4) * H, W, H));
+            }
+        }
     }
 
     void highDensityAtlasIsTwiceTheSize() {

@@ -1,0 +1,13 @@
+// The platform's style, less one start-up cost.
+#pragma once
+
+#include <QProxyStyle>
+
+// Qt's own style reads the menu bar's overflow arrow from an image file when the menu bar is
+// built, which loads every image decoder plug-in before the first frame. The bar never overflows
+// at the game's width; should it, this arrow is drawn instead, with no decoder at all.
+class TTableStyle final : public QProxyStyle {
+public:
+    QIcon standardIcon(StandardPixmap Which, const QStyleOption* Option = nullptr,
+                       const QWidget* Widget = nullptr) const override;
+};
