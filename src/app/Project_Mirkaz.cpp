@@ -1,38 +1,15 @@
 // Start-up: the application, its title and icon, the main window, and the last line of defence.
+#include "Application.h"
 #include "FirstFrame.h"
 #include "TableStyle.h"
 #include "Texts.h"
 #include "Unit_Mirkaz.h"
-
-#include <QApplication>
-#include <QMessageBox>
 
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 
 namespace {
-
-// An exception that escapes a handler is shown in the standard error box; the game goes on.
-class TApplication final : public QApplication {
-public:
-    using QApplication::QApplication;
-
-    bool notify(QObject* Receiver, QEvent* Event) override {
-        try {
-            return QApplication::notify(Receiver, Event);
-        } catch (const std::exception& E) {
-            ShowException(QString::fromLocal8Bit(E.what()));
-        } catch (...) {
-            ShowException(QStringLiteral("unknown exception"));
-        }
-        return false;
-    }
-
-    static void ShowException(const QString& What) {
-        QMessageBox::critical(nullptr, ToQString(mirkaz::Texts::Title), What);
-    }
-};
 
 // While Qt looks for a display, its complaints are held back: without one the player gets a
 // single clear line and an exit code instead of a crash report.

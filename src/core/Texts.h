@@ -57,6 +57,9 @@ inline constexpr std::string_view Rules =
 inline constexpr std::string_view Author =
     "Проект \"Mirkaz\", Томск, 2009. Почта: mirkaz@example.org \n";
 
+// An error that escaped from the program's own code, shown in the error box.
+inline constexpr std::string_view UnknownError = "Неизвестная ошибка";
+
 // Start-up without a display, printed as one line on standard error.
 inline constexpr std::string_view NoDisplay =
     "mirkaz: нет дисплея - игре нужен графический рабочий стол (DISPLAY не задан или недоступен)";

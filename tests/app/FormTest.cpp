@@ -1,6 +1,7 @@
 // The real window under the offscreen platform: menu, status bar, boxes, clicks and painting.
 #include "Layout.h"
 #include "Position.h"
+#include "QuietOffscreen.h"
 #include "TableStyle.h"
 #include "Texts.h"
 #include "Unit_Mirkaz.h"
@@ -84,7 +85,10 @@ class FormTest : public QObject {
     }
 
 private slots:
-    void initTestCase() { QApplication::setStyle(new TTableStyle); } // as start-up does
+    void initTestCase() {
+        mirkaz::test::QuietOffscreen();
+        QApplication::setStyle(new TTableStyle); // as start-up does
+    }
 
     void init() {
         Form = std::make_unique<TForm1>(nullptr, &Deal7);

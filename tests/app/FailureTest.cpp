@@ -1,0 +1,73 @@
+// What a player may meet when something goes wrong: an exception escaping from a handler.
+#include "Application.h"
+#include "Position.h"
+#include "Texts.h"
+#include "Unit_Mirkaz.h"
+
+#include <QMessageBox>
+#include <QTimer>
+#include <QtTest>
+
+#include <stdexcept>
+
+namespace {
+
+// Throws from inside event delivery once, on the next mouse release it sees.
+class TThrowOnce final : public QObject {
+public:
+    bool Armed = true;
+    bool eventFilter(QObject*, QEvent* Event) override {
+        if (Armed && Event->type() == QEvent::MouseButtonRelease) {
+            Armed = false;
+            throw std::runtime_error("сбой в обработчике");
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+class FailureTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void exceptionIsShownAndTheWindowStaysUsable() {
+        TForm1 Form;
+        Form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&Form));
+        TThrowOnce Thrower;
+        Form.Surface->installEventFilter(&Thrower);
+
+        QString Caption, Text;
+        QTimer Closer;
+        QObject::connect(&Closer, &QTimer::timeout, [&] {
+            if (auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                Caption = Box->windowTitle();
+                Text = Box->text();
+                Box->accept();
+            }
+        });
+        Closer.start(10);
+        const auto Store = [&Form] {
+            return mirkaz::test::PileNames(Form.Game, mirkaz::AreaStore, 0).size();
+        };
+        const auto Before = Store();
+        QTest::mouseClick(Form.Surface, Qt::LeftButton, {}, QPoint(480, 98));
+        QTRY_VERIFY(!Text.isEmpty());
+        QCOMPARE(Caption, ToQString(mirkaz::Texts::Title));
+        QCOMPARE(Text, QStringLiteral("сбой в обработчике"));
+        QCOMPARE(Store(), Before); // the failed click did nothing
+
+        QTest::mouseClick(Form.Surface, Qt::LeftButton, {}, QPoint(480, 98));
+        QCOMPARE(Store(), Before + 1);
+        QVERIFY(Form.isVisible());
+    }
+};
+
+int main(int argc, char** argv) {
+    TApplication App(argc, argv);
+    FailureTest Test;
+    return QTest::qExec(&Test, argc, argv);
+}
+
+#include "FailureTest.moc"
