@@ -4,6 +4,14 @@
 #include <QPainter>
 #include <QPixmap>
 
+int TTableStyle::styleHint(StyleHint Hint, const QStyleOption* Option, const QWidget* Widget,
+                           QStyleHintReturn* Return) const {
+    if (Hint == SH_MenuBar_AltKeyNavigation) {
+        return 1;
+    }
+    return QProxyStyle::styleHint(Hint, Option, Widget, Return);
+}
+
 QIcon TTableStyle::standardIcon(StandardPixmap Which, const QStyleOption* Option,
                                 const QWidget* Widget) const {
     if (Which != SP_ToolBarHorizontalExtensionButton &&

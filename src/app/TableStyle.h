@@ -1,4 +1,4 @@
-// The platform's style, less one start-up cost.
+// The platform's style, less one start-up cost, with the menu bar reachable by Alt.
 #pragma once
 
 #include <QProxyStyle>
@@ -8,6 +8,10 @@
 // at the game's width; should it, this arrow is drawn instead, with no decoder at all.
 class TTableStyle final : public QProxyStyle {
 public:
+    // Alt alone opens the menu bar for the keyboard, whatever the platform's habit.
+    int styleHint(StyleHint Hint, const QStyleOption* Option = nullptr,
+                  const QWidget* Widget = nullptr,
+                  QStyleHintReturn* Return = nullptr) const override;
     QIcon standardIcon(StandardPixmap Which, const QStyleOption* Option = nullptr,
                        const QWidget* Widget = nullptr) const override;
 };

@@ -4,8 +4,10 @@
 #include "Layout.h"
 #include "Texts.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -25,6 +27,8 @@ namespace {
 
 constexpr QColor ClGreen(0x00, 0x80, 0x00);
 constexpr int PanelWidth = 150;
+constexpr QColor CursorColour(0xff, 0xd7, 0x00);
+constexpr int CursorGap = 2; // between the picture and the frame, inside the 5-pixel lanes
 
 } // namespace
 
@@ -37,6 +41,7 @@ TTableSurface::TTableSurface(TForm1& OwnerForm) : QWidget(&OwnerForm), Form(Owne
     QPalette P = palette();
     P.setColor(QPalette::Window, ClGreen);
     setPalette(P);
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void TTableSurface::paintEvent(QPaintEvent*) {
@@ -46,7 +51,14 @@ void TTableSurface::paintEvent(QPaintEvent*) {
 
 void TTableSurface::mouseReleaseEvent(QMouseEvent* Event) {
     const QPoint At = Event->position().toPoint();
+    Form.HideCursor();
     Form.FormMouseUp(Event->button(), At.x(), At.y());
+}
+
+void TTableSurface::keyPressEvent(QKeyEvent* Event) {
+    if (!Form.FormKeyDown(Event->key(), Event->modifiers())) {
+        QWidget::keyPressEvent(Event);
+    }
 }
 
 TForm1::TForm1(QWidget* Parent, TGame::TClock Clock)
@@ -71,6 +83,10 @@ TForm1::TForm1(QWidget* Parent, TGame::TClock Clock)
     for (QMenu* Menu : {N1, mnuHelp}) {
         Menu->setFont(Font);
     }
+    mnuNewGame->setShortcut(Qt::Key_F2);
+    mnuExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    mnuUndo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::Key_Backspace)});
+    mnuRules->setShortcut(Qt::Key_F1);
     connect(mnuNewGame, &QAction::triggered, this, &TForm1::mnuNewGameClick);
     connect(mnuExit, &QAction::triggered, this, &TForm1::mnuExitClick);
     connect(mnuUndo, &QAction::triggered, this, &TForm1::mnuUndoClick);
@@ -87,6 +103,7 @@ TForm1::TForm1(QWidget* Parent, TGame::TClock Clock)
 
     Surface = new TTableSurface(*this);
     setCentralWidget(Surface);
+    Surface->setFocus();
 
     resize(600, 555);
     if (const QScreen* Screen = screen()) {
@@ -94,6 +111,7 @@ TForm1::TForm1(QWidget* Parent, TGame::TClock Clock)
                                         Screen->availableGeometry()));
     }
     Game.NewDeal();
+    TTableAccessible::Install();
 }
 
 TForm1::~TForm1() {
@@ -107,6 +125,15 @@ void TForm1::FormPaint(QPainter& Painter) {
         IList.Draw(Painter, P.X, P.Y, Game.TopImage(P.Area, P.Pile));
     }
     IList.Draw(Painter, ShoeX, ShoeY, Game.ShoeImage());
+    if (KeyboardActive) {
+        const TPoint C = PlaceCorner(Cursor);
+        const int Out = CursorGap + 1; // the frame is two pixels wide
+        const QRect Frame(C.X - Out, C.Y - Out, CardWidth + 2 * Out, CardHeight + 2 * Out);
+        Painter.fillRect(Frame.x(), Frame.y(), Frame.width(), 2, CursorColour);
+        Painter.fillRect(Frame.x(), Frame.bottom() - 1, Frame.width(), 2, CursorColour);
+        Painter.fillRect(Frame.x(), Frame.y(), 2, Frame.height(), CursorColour);
+        Painter.fillRect(Frame.right() - 1, Frame.y(), 2, Frame.height(), CursorColour);
+    }
     Game.DrawStatus();
 }
 
@@ -115,6 +142,63 @@ void TForm1::FormMouseUp(Qt::MouseButton Button, int X, int Y) {
                            : Button == Qt::RightButton ? TMouseButton::mbRight
                                                        : TMouseButton::mbMiddle;
     Game.FormMouseUp(B, X, Y);
+    Announcer.Announce(*this, false);
+}
+
+bool TForm1::FormKeyDown(int Key, Qt::KeyboardModifiers Modifiers) {
+    if ((Modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0) {
+        return false;
+    }
+    int To = Cursor;
+    switch (Key) {
+    case Qt::Key_Left:
+        To = MoveCursor(Cursor, TDirection::Left);
+        break;
+    case Qt::Key_Right:
+        To = MoveCursor(Cursor, TDirection::Right);
+        break;
+    case Qt::Key_Up:
+        To = MoveCursor(Cursor, TDirection::Up);
+        break;
+    case Qt::Key_Down:
+        To = MoveCursor(Cursor, TDirection::Down);
+        break;
+    case Qt::Key_Tab:
+        To = CyclePlace(Cursor, 1);
+        break;
+    case Qt::Key_Backtab:
+        To = CyclePlace(Cursor, -1);
+        break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!KeyboardActive) {
+            KeyboardActive = true;
+            Surface->update();
+        }
+        ActOn(Cursor);
+        return true;
+    default:
+        return false;
+    }
+    const bool Moved = To != Cursor || !KeyboardActive;
+    Cursor = To;
+    KeyboardActive = true;
+    Surface->update();
+    Announcer.Announce(*this, Moved);
+    return true;
+}
+
+void TForm1::ActOn(int Place) {
+    const TPoint At = PlaceCentre(Place);
+    FormMouseUp(Qt::LeftButton, At.X, At.Y);
+}
+
+void TForm1::HideCursor() {
+    if (KeyboardActive) {
+        KeyboardActive = false;
+        Surface->update();
+    }
 }
 
 void TForm1::mnuUndoClick() {

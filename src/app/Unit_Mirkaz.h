@@ -1,8 +1,10 @@
 // The main window: menu, status bar and the table surface, around one game.
 #pragma once
 
+#include "Cursor.h"
 #include "Game.h"
 #include "ImageList.h"
+#include "TableAccessible.h"
 
 #include <QMainWindow>
 #include <QWidget>
@@ -22,12 +24,14 @@ class TTableSurface : public QWidget {
 public:
     explicit TTableSurface(TForm1& Form);
 
+    TForm1& Form;
+
 protected:
     void paintEvent(QPaintEvent* Event) override;
     void mouseReleaseEvent(QMouseEvent* Event) override;
-
-private:
-    TForm1& Form;
+    void keyPressEvent(QKeyEvent* Event) override;
+    // Tab and Shift+Tab move the cursor between the places, not the focus between widgets.
+    bool focusNextPrevChild(bool) override { return false; }
 };
 
 class TForm1 : public QMainWindow, public mirkaz::TGameWindow {
@@ -62,6 +66,16 @@ public:
 
     mirkaz::TGame Game;
 
+    // Keyboard play: the place under the cursor, shown as a frame only while keys are in use.
+    int Cursor = mirkaz::ShoePlace;
+    bool KeyboardActive = false;
+    // Handles a key on the table; false when the key is not the table's.
+    bool FormKeyDown(int Key, Qt::KeyboardModifiers Modifiers);
+    // A left click at the centre of a place, through the mouse's own path.
+    void ActOn(int Place);
+    // A mouse click hides the keyboard's frame.
+    void HideCursor();
+
     // The one way every box of the game is shown: modal, one OK button.
     void MessageBox(const QString& Text, const QString& Caption);
 
@@ -70,6 +84,9 @@ public:
     void SetStatusText(int Panel, std::string_view Text) override;
     void EnableUndo(bool Enabled) override;
     void ShowMessage(std::string_view Text) override;
+
+private:
+    TTableAnnouncer Announcer;
 
 signals:
     // Sent once a box is on screen and waiting for the player.

@@ -1,6 +1,7 @@
 // Every text the player sees, in UTF-8, each defined once.
 #pragma once
 
+#include <array>
 #include <string_view>
 
 namespace mirkaz::Texts {
@@ -56,6 +57,23 @@ inline constexpr std::string_view Rules =
     "стопка и ряды резерва пусты";
 inline constexpr std::string_view Author =
     "Проект \"Mirkaz\", Томск, 2009. Почта: mirkaz@example.org \n";
+
+// What a screen reader says of the table.
+inline constexpr std::array<std::string_view, 13> RankNames{
+    "туз",       "двойка",  "тройка",  "четвёрка", "пятёрка", "шестёрка", "семёрка",
+    "восьмёрка", "девятка", "десятка", "валет",    "дама",    "король"};
+inline constexpr std::array<std::string_view, 4> SuitNames{"треф", "бубен", "червей", "пик"};
+inline constexpr std::string_view TableName = "Стол";
+inline constexpr std::string_view PlaceBase = "Основание ";
+inline constexpr std::string_view PlaceMirkaz = "Мирказ";
+inline constexpr std::string_view PlaceReserve = "Резерв ";
+inline constexpr std::string_view PlaceStore = "Склад";
+inline constexpr std::string_view PlaceShoe = "Колода";
+inline constexpr std::string_view PlaceEmpty = "пусто";
+inline constexpr std::string_view ShoeHasCards = "карты есть";
+inline constexpr std::string_view ShoeRedeal = "пересдача";
+inline constexpr std::string_view ShoeSpent = "пересдач нет";
+inline constexpr std::string_view Picked = "Выбрано: ";
 
 // An error that escaped from the program's own code, shown in the error box.
 inline constexpr std::string_view UnknownError = "Неизвестная ошибка";

@@ -1,0 +1,188 @@
+// Accessible places of the table, and the events that keep a screen reader up to date.
+#include "TableAccessible.h"
+
+#include "Cursor.h"
+#include "Describe.h"
+#include "Texts.h"
+#include "Unit_Mirkaz.h"
+
+#include <QAccessibleActionInterface>
+#include <QWidget>
+
+using namespace mirkaz;
+
+namespace {
+
+// One place of the table; it has no object of its own and lives as long as the table's interface.
+class TPlaceAccessible final : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    TPlaceAccessible(TTableAccessible& TableIface, int PlaceNo)
+        : Table(TableIface), Place(PlaceNo) {}
+
+    bool isValid() const override { return Table.isValid(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return Table.window(); }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override { return &Table; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessible::Role role() const override { return QAccessible::Button; }
+    void setText(QAccessible::Text, const QString&) override {}
+
+    QString text(QAccessible::Text Kind) const override {
+        switch (Kind) {
+        case QAccessible::Name:
+            return QString::fromStdString(DescribePlace(Table.Form().Game, Place));
+        case QAccessible::Description:
+            return QString::fromStdString(DescribePick(Table.Form().Game));
+        default:
+            return {};
+        }
+    }
+
+    QRect rect() const override {
+        const auto* Surface = static_cast<const QWidget*>(Table.object());
+        const TPoint Corner = PlaceCorner(Place);
+        return {Surface->mapToGlobal(QPoint(Corner.X, Corner.Y)), QSize(CardWidth, CardHeight)};
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State S;
+        S.focusable = true;
+        const auto* Surface = static_cast<const QWidget*>(Table.object());
+        S.focused = Surface->hasFocus() && Table.Form().Cursor == Place;
+        return S;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType Type) override {
+        return Type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
+                                                    : nullptr;
+    }
+
+    // A press is a left click at the place's centre, as the mouse makes it.
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& Action) override {
+        if (Action == pressAction()) {
+            Table.Form().ActOn(Place);
+        }
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    TTableAccessible& Table;
+    int Place;
+};
+
+QAccessibleInterface* Factory(const QString& ClassName, QObject* Object) {
+    if (ClassName == QLatin1String("TTableSurface") && Object != nullptr &&
+        Object->isWidgetType()) {
+        return new TTableAccessible(static_cast<TTableSurface*>(Object));
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TTableAccessible::TTableAccessible(TTableSurface* Surface)
+    : QAccessibleWidget(Surface, QAccessible::Pane, ToQString(Texts::TableName)) {}
+
+TTableAccessible::~TTableAccessible() {
+    for (QAccessible::Id Id : Ids) {
+        if (Id != 0) {
+            QAccessible::deleteAccessibleInterface(Id);
+        }
+    }
+}
+
+TForm1& TTableAccessible::Form() const {
+    return static_cast<TTableSurface*>(object())->Form;
+}
+
+int TTableAccessible::childCount() const {
+    return PlaceCount;
+}
+
+QAccessibleInterface* TTableAccessible::child(int Index) const {
+    if (Index < 0 || Index >= PlaceCount) {
+        return nullptr;
+    }
+    QAccessible::Id& Id = Ids[static_cast<std::size_t>(Index)];
+    if (Id == 0) {
+        Id = QAccessible::registerAccessibleInterface(
+            new TPlaceAccessible(const_cast<TTableAccessible&>(*this), Index));
+    }
+    return QAccessible::accessibleInterface(Id);
+}
+
+int TTableAccessible::indexOfChild(const QAccessibleInterface* Child) const {
+    for (int i = 0; i < PlaceCount; ++i) {
+        const QAccessible::Id Id = Ids[static_cast<std::size_t>(i)];
+        if (Id != 0 && QAccessible::accessibleInterface(Id) == Child) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+QAccessibleInterface* TTableAccessible::childAt(int X, int Y) const {
+    const QPoint At = static_cast<const QWidget*>(object())->mapFromGlobal(QPoint(X, Y));
+    for (int i = 0; i < PlaceCount; ++i) {
+        const TPoint C = PlaceCorner(i);
+        if (QRect(C.X, C.Y, CardWidth, CardHeight).contains(At)) {
+            return child(i);
+        }
+    }
+    return nullptr;
+}
+
+QAccessibleInterface* TTableAccessible::focusChild() const {
+    return static_cast<const QWidget*>(object())->hasFocus() ? child(Form().Cursor) : nullptr;
+}
+
+QString TTableAccessible::text(QAccessible::Text Kind) const {
+    if (Kind == QAccessible::Name) {
+        return ToQString(Texts::TableName);
+    }
+    if (Kind == QAccessible::Description) {
+        return QString::fromStdString(DescribePick(Form().Game));
+    }
+    return QAccessibleWidget::text(Kind);
+}
+
+void TTableAccessible::Install() {
+    static const bool Installed = (QAccessible::installFactory(Factory), true);
+    Q_UNUSED(Installed);
+}
+
+void TTableAnnouncer::Announce(TForm1& Form, bool CursorMoved) {
+    if (!QAccessible::isActive()) {
+        Primed = false;
+        return;
+    }
+    QWidget* Surface = Form.Surface;
+    for (int i = 0; i < PlaceCount; ++i) {
+        std::string Name = DescribePlace(Form.Game, i);
+        std::string& Known = Names[static_cast<std::size_t>(i)];
+        if (Primed && Name != Known) {
+            QAccessibleEvent Event(Surface, QAccessible::NameChanged);
+            Event.setChild(i);
+            QAccessible::updateAccessibility(&Event);
+        }
+        Known = std::move(Name);
+    }
+    std::string NewPick = DescribePick(Form.Game);
+    if (Primed && NewPick != Pick) {
+        QAccessibleEvent Event(Surface, QAccessible::DescriptionChanged);
+        Event.setChild(Form.Cursor);
+        QAccessible::updateAccessibility(&Event);
+    }
+    Pick = std::move(NewPick);
+    if (CursorMoved && Surface->hasFocus()) {
+        QAccessibleEvent Event(Surface, QAccessible::Focus);
+        Event.setChild(Form.Cursor);
+        QAccessible::updateAccessibility(&Event);
+    }
+    Primed = true;
+}
