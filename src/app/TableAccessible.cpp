@@ -157,7 +157,7 @@ void TTableAccessible::Install() {
 }
 
 void TTableAnnouncer::Announce(TForm1& Form, bool CursorMoved) {
-    if (!QAccessible::isActive()) {
+    if (!Listening()) {
         Primed = false;
         return;
     }
@@ -168,7 +168,7 @@ void TTableAnnouncer::Announce(TForm1& Form, bool CursorMoved) {
         if (Primed && Name != Known) {
             QAccessibleEvent Event(Surface, QAccessible::NameChanged);
             Event.setChild(i);
-            QAccessible::updateAccessibility(&Event);
+            Deliver(&Event);
         }
         Known = std::move(Name);
     }
@@ -176,13 +176,13 @@ void TTableAnnouncer::Announce(TForm1& Form, bool CursorMoved) {
     if (Primed && NewPick != Pick) {
         QAccessibleEvent Event(Surface, QAccessible::DescriptionChanged);
         Event.setChild(Form.Cursor);
-        QAccessible::updateAccessibility(&Event);
+        Deliver(&Event);
     }
     Pick = std::move(NewPick);
     if (CursorMoved && Surface->hasFocus()) {
         QAccessibleEvent Event(Surface, QAccessible::Focus);
         Event.setChild(Form.Cursor);
-        QAccessible::updateAccessibility(&Event);
+        Deliver(&Event);
     }
     Primed = true;
 }

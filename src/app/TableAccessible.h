@@ -36,6 +36,11 @@ class TTableAnnouncer {
 public:
     void Announce(TForm1& Form, bool CursorMoved);
 
+    // Whether anyone listens, and where the events go: Qt's accessibility by default; a test
+    // puts a recorder here.
+    static inline bool (*Listening)() = &QAccessible::isActive;
+    static inline void (*Deliver)(QAccessibleEvent*) = &QAccessible::updateAccessibility;
+
 private:
     std::array<std::string, 19> Names;
     std::string Pick;

@@ -21,8 +21,9 @@ class TForm1;
 
 // The playing surface; its top-left corner is the client origin of every table coordinate.
 class TTableSurface : public QWidget {
-public:
-    explicit TTableSurface(TForm1& Form);
+    Q_OBJECT // named for the accessibility factory
+
+        public : explicit TTableSurface(TForm1& Form);
 
     TForm1& Form;
 

@@ -1,0 +1,274 @@
+// Playing without a mouse: the cursor, acting on places, the shortcuts, and what a screen reader
+// is told through Qt's accessibility interfaces.
+#include "Cursor.h"
+#include "Describe.h"
+#include "Position.h"
+#include "QuietOffscreen.h"
+#include "TableStyle.h"
+#include "Texts.h"
+#include "Unit_Mirkaz.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QAction>
+#include <QLabel>
+#include <QMessageBox>
+#include <QtTest>
+
+#include <memory>
+
+using namespace mirkaz;
+
+namespace {
+
+std::time_t Deal7() {
+    return 7;
+}
+
+// Collects the events the table sends to assistive technology.
+QList<QPair<QAccessible::Event, int>> Events;
+void RecordEvent(QAccessibleEvent* Event) {
+    Events.push_back({Event->type(), Event->child()});
+}
+
+} // namespace
+
+class KeyboardTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TForm1> Form;
+    QStringList Boxes;
+
+    TGame& Game() { return Form->Game; }
+    void Key(int K, Qt::KeyboardModifiers M = {}) { QTest::keyClick(Form->Surface, Qt::Key(K), M); }
+    void GoTo(int Place) {
+        for (int i = 0; i < PlaceCount && Form->Cursor != Place; ++i) {
+            Key(Qt::Key_Tab);
+        }
+        QCOMPARE(Form->Cursor, Place);
+    }
+    int StoreSize() { return static_cast<int>(test::PileNames(Game(), AreaStore, 0).size()); }
+    bool FrameVisible() {
+        const QImage Shot = Form->Surface->grab().toImage();
+        for (int y = 0; y < Shot.height(); ++y) {
+            for (int x = 0; x < Shot.width(); ++x) {
+                if (Shot.pixel(x, y) == qRgb(0xff, 0xd7, 0x00)) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+private slots:
+    void initTestCase() {
+        test::QuietOffscreen();
+        QApplication::setStyle(new TTableStyle);
+    }
+    void init() {
+        Form = std::make_unique<TForm1>(nullptr, &Deal7);
+        Boxes.clear();
+        connect(Form.get(), &TForm1::MessageBoxShown, this, [this](QMessageBox* Box) {
+            Boxes.push_back(Box->text());
+            Box->button(QMessageBox::Ok)->click();
+        });
+        Form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
+        Form->activateWindow();
+        QVERIFY(Form->Surface->hasFocus());
+    }
+    void cleanup() { Form.reset(); }
+
+    void arrowsAndTabMoveTheCursorShownAsAFrame() {
+        QVERIFY(!FrameVisible());
+        QCOMPARE(Form->Cursor, ShoePlace);
+        Key(Qt::Key_Down);
+        QCOMPARE(Form->Cursor, StorePlace);
+        QVERIFY(Form->KeyboardActive);
+        QVERIFY(FrameVisible());
+        Key(Qt::Key_Left);
+        QCOMPARE(Form->Cursor, 14); // the right reserve column, second place
+        Key(Qt::Key_Tab);
+        QCOMPARE(Form->Cursor, 15);
+        Key(Qt::Key_Backtab);
+        Key(Qt::Key_Backtab);
+        QCOMPARE(Form->Cursor, 13);
+        // The frame runs in the lanes between pictures: every picture stays exactly as drawn.
+        const QImage Shot = Form->Surface->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const TPoint C = PlaceCorner(13);
+        QCOMPARE(Shot.copy(C.X, C.Y, CardWidth, CardHeight),
+                 Form->IList.Picture(Game().TopImage(AreaReserve, 4), 1));
+        QCOMPARE(Shot.pixel(C.X - 3, C.Y + 40), qRgb(0xff, 0xd7, 0x00));
+        QCOMPARE(Shot.pixel(C.X + CardWidth + 2, C.Y + 40), qRgb(0xff, 0xd7, 0x00));
+    }
+
+    void mouseClickHidesTheFrame() {
+        Key(Qt::Key_Right);
+        QVERIFY(FrameVisible());
+        const int Before = StoreSize();
+        QTest::mouseClick(Form->Surface, Qt::LeftButton, {}, QPoint(480, 98));
+        QVERIFY(!Form->KeyboardActive);
+        QVERIFY(!FrameVisible());
+        QCOMPARE(StoreSize(), Before + 1);
+    }
+
+    void enterActsAsALeftClickAtTheCentre() {
+        GoTo(ShoePlace);
+        Key(Qt::Key_Space);
+        QCOMPARE(StoreSize(), 2);
+        QVERIFY(Form->mnuUndo->isEnabled());
+        Key(Qt::Key_Return);
+        QCOMPARE(StoreSize(), 3);
+        // The Mirkaz refuses from the keyboard exactly as from the mouse.
+        GoTo(CentrePile);
+        Key(Qt::Key_Enter);
+        QCOMPARE(Boxes, QStringList{ToQString(Texts::CentreRefused)});
+    }
+
+    void pickAndPlaceFromTheKeyboard() {
+        // Reserve 1 (place 9) holds the clubs queen in deal 7; the store card goes to a freed
+        // place.
+        test::TPosition(Game()).OpeningBase().Store({"Ac"}).Reserve(1, "2h").Shoe({"9d"});
+        GoTo(StorePlace);
+        Key(Qt::Key_Space);
+        QCOMPARE(Game().SelRank, 0);
+        GoTo(8);
+        Key(Qt::Key_Space);
+        QCOMPARE(test::PileNames(Game(), AreaBase, 8), (std::vector<std::string>{"Kc", "Ac"}));
+        GoTo(10);
+        Key(Qt::Key_Space);
+        GoTo(1);
+        Key(Qt::Key_Space);
+        QCOMPARE(test::PileNames(Game(), AreaBase, 1), (std::vector<std::string>{"Ah", "2h"}));
+        GoTo(ShoePlace);
+        Key(Qt::Key_Space);
+        GoTo(StorePlace);
+        Key(Qt::Key_Space);
+        GoTo(9);
+        Key(Qt::Key_Space);
+        QCOMPARE(test::PileNames(Game(), AreaReserve, 0), std::vector<std::string>{"9d"});
+    }
+
+    void wholeRunOutCycleFromTheKeyboard() {
+        GoTo(ShoePlace);
+        for (int Pass = 3; Pass >= 1; --Pass) {
+            while (Game().Deck.HasCards()) {
+                Key(Qt::Key_Space);
+            }
+            QCOMPARE(Game().RedealsLeft, Pass - 1);
+            if (Pass > 1) {
+                QCOMPARE(Game().ShoeImage(), PicShoeRedeal);
+                Key(Qt::Key_Space); // redeal
+                QVERIFY(Game().Deck.HasCards());
+            }
+        }
+        QCOMPARE(Game().ShoeImage(), PicShoeSpent);
+        QCOMPARE(Form->Panels[0]->text(), ToQString(Texts::NoPassesLeft));
+    }
+
+    void shortcutsFollowTheCommands() {
+        QCOMPARE(Form->mnuNewGame->shortcut(), QKeySequence(Qt::Key_F2));
+        QCOMPARE(Form->mnuRules->shortcut(), QKeySequence(Qt::Key_F1));
+        QCOMPARE(Form->mnuExit->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+        QCOMPARE(Form->mnuUndo->text(), QStringLiteral("Отмена")); // captions stay as they are
+
+        Key(Qt::Key_Z, Qt::ControlModifier); // Undo is disabled after the deal: nothing happens
+        Key(Qt::Key_Backspace);
+        QCOMPARE(StoreSize(), 1);
+        QCOMPARE(test::ShoeNames(Game().Deck).size(), 86U);
+
+        GoTo(ShoePlace);
+        Key(Qt::Key_Space);
+        Key(Qt::Key_Space);
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(StoreSize(), 2);
+        QVERIFY(!Form->mnuUndo->isEnabled());
+        Key(Qt::Key_Backspace); // disabled again after Undo
+        QCOMPARE(StoreSize(), 2);
+        Key(Qt::Key_Space);
+        Key(Qt::Key_Backspace);
+        QCOMPARE(StoreSize(), 2);
+
+        Key(Qt::Key_F2);
+        QCOMPARE(StoreSize(), 1);
+        QVERIFY(!Form->mnuUndo->isEnabled());
+        Key(Qt::Key_F1);
+        QCOMPARE(Boxes, QStringList{ToQString(Texts::Rules)});
+    }
+
+    void altOpensTheMenuBar() {
+        QVERIFY(QApplication::style()->styleHint(QStyle::SH_MenuBar_AltKeyNavigation));
+    }
+
+    void accessibleTreeNamesEveryPlace() {
+        QAccessibleInterface* Table = QAccessible::queryAccessibleInterface(Form->Surface);
+        QVERIFY(Table != nullptr);
+        QCOMPARE(Table->text(QAccessible::Name), QStringLiteral("Стол"));
+        QCOMPARE(Table->childCount(), PlaceCount);
+        // Deal 7: reserve Qc 10s 8c Jh 4c 9s 4s 2h, store 2s.
+        const QStringList Expected{
+            "Основание 1: король пик",   "Основание 2: туз червей",    "Основание 3: король пик",
+            "Основание 4: король бубен", "Мирказ: король червей",      "Основание 5: король бубен",
+            "Основание 6: король треф",  "Основание 7: король червей", "Основание 8: король треф",
+            "Резерв 1: дама треф",       "Резерв 2: десятка пик",      "Резерв 3: восьмёрка треф",
+            "Резерв 4: валет червей",    "Резерв 5: четвёрка треф",    "Резерв 6: девятка пик",
+            "Резерв 7: четвёрка пик",    "Резерв 8: двойка червей",    "Склад: двойка пик",
+            "Колода: карты есть"};
+        for (int i = 0; i < PlaceCount; ++i) {
+            QAccessibleInterface* Place = Table->child(i);
+            QVERIFY(Place != nullptr);
+            QCOMPARE(Place->text(QAccessible::Name), Expected[i]);
+            QCOMPARE(Place->parent(), Table);
+            QCOMPARE(Table->indexOfChild(Place), i);
+            const TPoint C = PlaceCorner(i);
+            QCOMPARE(Place->rect().topLeft(), Form->Surface->mapToGlobal(QPoint(C.X, C.Y)));
+            QCOMPARE(Table->childAt(Place->rect().center().x(), Place->rect().center().y()), Place);
+        }
+        // The cursor's place is the focused child.
+        QCOMPARE(Table->focusChild(), Table->child(ShoePlace));
+        QVERIFY(Table->child(ShoePlace)->state().focused);
+        QVERIFY(!Table->child(StorePlace)->state().focused);
+        // Pressing a place is a click on it.
+        Table->child(ShoePlace)->actionInterface()->doAction(
+            QAccessibleActionInterface::pressAction());
+        QCOMPARE(StoreSize(), 2);
+        QCOMPARE(Table->child(StorePlace)->text(QAccessible::Name),
+                 QString::fromStdString(DescribePlace(Game(), StorePlace)));
+    }
+
+    void statusPanelsReadLikeTheWidgetsTheyAre() {
+        for (QLabel* Panel : Form->Panels) {
+            QAccessibleInterface* Iface = QAccessible::queryAccessibleInterface(Panel);
+            QVERIFY(Iface != nullptr);
+            QCOMPARE(Iface->text(QAccessible::Name), Panel->text());
+        }
+        QCOMPARE(QAccessible::queryAccessibleInterface(Form->Panels[0])->text(QAccessible::Name),
+                 QStringLiteral(" Осталось раздач: 3"));
+    }
+
+    void changesAreAnnounced() {
+        Events.clear();
+        TTableAnnouncer::Listening = [] { return true; };
+        TTableAnnouncer::Deliver = RecordEvent;
+        Key(Qt::Key_Down); // primes and moves: focus on the store
+        QVERIFY(Events.contains({QAccessible::Focus, StorePlace}));
+        Events.clear();
+        Key(Qt::Key_Space); // picks the store's two of spades
+        QVERIFY(Events.contains({QAccessible::DescriptionChanged, StorePlace}));
+        QCOMPARE(QAccessible::queryAccessibleInterface(Form->Surface)
+                     ->child(StorePlace)
+                     ->text(QAccessible::Description),
+                 QStringLiteral("Выбрано: двойка пик"));
+        Events.clear();
+        GoTo(ShoePlace);
+        Events.clear();
+        Key(Qt::Key_Space); // a turn changes the store's name
+        QVERIFY(Events.contains({QAccessible::NameChanged, StorePlace}));
+        QVERIFY(!Events.contains({QAccessible::NameChanged, 0}));
+        TTableAnnouncer::Listening = &QAccessible::isActive;
+        TTableAnnouncer::Deliver = &QAccessible::updateAccessibility;
+    }
+};
+
+QTEST_MAIN(KeyboardTest)
+#include "KeyboardTest.moc"
