@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev qt6-svg-dev libgl-dev libxcb1-dev
   gnome-cards-data fonts-dejavu-core
   xvfb xauth xdotool x11-utils valgrind
+  dbus at-spi2-core python3-pyatspi
 )
 
 missing=()

@@ -61,11 +61,14 @@ public:
                                                     : nullptr;
     }
 
-    // A press is a left click at the place's centre, as the mouse makes it.
+    // A press is a left click at the place's centre, as the mouse makes it. It runs from the
+    // event loop, so that a box it may open never holds up the assistive technology that asked.
     QStringList actionNames() const override { return {pressAction()}; }
     void doAction(const QString& Action) override {
         if (Action == pressAction()) {
-            Table.Form().ActOn(Place);
+            QMetaObject::invokeMethod(
+                Table.object(), [&Form = Table.Form(), P = Place] { Form.ActOn(P); },
+                Qt::QueuedConnection);
         }
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }

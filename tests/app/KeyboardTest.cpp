@@ -231,7 +231,7 @@ private slots:
         // Pressing a place is a click on it.
         Table->child(ShoePlace)->actionInterface()->doAction(
             QAccessibleActionInterface::pressAction());
-        QCOMPARE(StoreSize(), 2);
+        QTRY_COMPARE(StoreSize(), 2); // the press runs from the event loop
         QCOMPARE(Table->child(StorePlace)->text(QAccessible::Name),
                  QString::fromStdString(DescribePlace(Game(), StorePlace)));
     }

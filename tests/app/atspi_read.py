@@ -1,0 +1,83 @@
+#!/usr/bin/python3
+"""Reads the running game the way a screen reader does, over the AT-SPI bus."""
+import re
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+
+def find_app(name, seconds=20):
+    end = time.time() + seconds
+    while time.time() < end:
+        desktop = pyatspi.Registry.getDesktop(0)
+        for app in desktop:
+            if app is not None and app.name == name:
+                return app
+        time.sleep(0.2)
+    sys.exit(f"no application {name!r} on the accessibility bus")
+
+
+def walk(node, depth=0):
+    yield node
+    if depth > 30:
+        return
+    for child in node:
+        if child is not None:
+            yield from walk(child, depth + 1)
+
+
+def wait_for(app, predicate, what, seconds=10):
+    end = time.time() + seconds
+    while time.time() < end:
+        for node in walk(app):
+            try:
+                if predicate(node):
+                    return node
+            except Exception:
+                pass
+        time.sleep(0.2)
+    sys.exit(f"not found: {what}")
+
+
+app = find_app("mirkaz")
+table = wait_for(app, lambda n: n.name == "Стол", "the table")
+places = [table.getChildAtIndex(i).name for i in range(table.childCount)]
+print("places:", places)
+assert len(places) == 19, places
+pattern = re.compile(r"^(Основание [1-8]|Мирказ|Резерв [1-8]|Склад|Колода): .+$")
+assert all(pattern.match(p) for p in places), places
+assert "Мирказ: король червей" in places, places
+assert "Колода: карты есть" in places, places
+
+panel0 = wait_for(app, lambda n: n.name.startswith(" Осталось раздач: "), "panel 0")
+panel1 = wait_for(app, lambda n: n.name == " Ход возможен...", "panel 1")
+print("panels:", repr(panel0.name), repr(panel1.name))
+
+# The keyboard cursor is the focused place: Down takes it from the shoe to the store.
+subprocess.run(["xdotool", "search", "--sync", "--name", "^Пасьянс", "windowfocus", "--sync"], check=True)
+time.sleep(0.3)
+subprocess.run(["xdotool", "key", "Down"], check=True)
+store = table.getChildAtIndex(17)
+end = time.time() + 10
+while time.time() < end and not store.getState().contains(pyatspi.STATE_FOCUSED):
+    time.sleep(0.1)
+assert store.getState().contains(pyatspi.STATE_FOCUSED), "the store should hold the focus"
+print("focused:", store.name)
+subprocess.run(["xdotool", "key", "space"], check=True)
+end = time.time() + 10
+while time.time() < end and not store.description.startswith("Выбрано: "):
+    time.sleep(0.1)
+print("picked:", repr(store.description))
+assert store.description == "Выбрано: " + store.name.split(": ", 1)[1], store.description
+
+# Press the Mirkaz: the game answers with its refusal in a message box.
+mirkaz = table.getChildAtIndex(4)
+mirkaz.queryAction().doAction(0)
+box = wait_for(app, lambda n: "На мирказа ничего класть нельзя !" in n.name, "the refusal's text")
+print("message:", repr(box.name))
+ok = wait_for(app, lambda n: n.getRoleName() == "push button" and n.name in ("OK", "ОК"), "the OK button")
+ok.queryAction().doAction(0)
+
+print("all read")
