@@ -12,6 +12,8 @@
 #include <QAccessible>
 #include <QAction>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QtTest>
 
@@ -166,6 +168,20 @@ private slots:
         QCOMPARE(Form->Panels[0]->text(), ToQString(Texts::NoPassesLeft));
     }
 
+    void verdictFromTheKeyboard() {
+        test::TPosition(Game())
+            .AllBaseComplete()
+            .BaseRun(5, "Kd", 12)
+            .Store({"Qd"})
+            .Passes(0, true);
+        GoTo(StorePlace);
+        Key(Qt::Key_Space);
+        GoTo(5);
+        Key(Qt::Key_Space);
+        QCOMPARE(Boxes, QStringList{ToQString(Texts::MessageWon)});
+        QCOMPARE(test::ShoeNames(Game().Deck).size(), 86U); // and the next game is dealt
+    }
+
     void shortcutsFollowTheCommands() {
         QCOMPARE(Form->mnuNewGame->shortcut(), QKeySequence(Qt::Key_F2));
         QCOMPARE(Form->mnuRules->shortcut(), QKeySequence(Qt::Key_F1));
@@ -198,6 +214,10 @@ private slots:
 
     void altOpensTheMenuBar() {
         QVERIFY(QApplication::style()->styleHint(QStyle::SH_MenuBar_AltKeyNavigation));
+        QTest::keyPress(Form->Surface, Qt::Key_Alt, Qt::AltModifier);
+        QTest::keyRelease(Form->Surface, Qt::Key_Alt, Qt::NoModifier);
+        QTRY_COMPARE(Form->MainMenu->activeAction(), Form->N1->menuAction());
+        QTest::keyClick(Form->MainMenu, Qt::Key_Escape);
     }
 
     void accessibleTreeNamesEveryPlace() {
