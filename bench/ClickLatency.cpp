@@ -25,12 +25,17 @@ public:
     }
 };
 
+// The same deal on every run, so that runs compare.
+std::time_t Deal7() {
+    return 7;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QApplication App(argc, argv);
     const int Clicks = argc > 1 ? std::atoi(argv[1]) : 500;
-    TForm1 Form;
+    TForm1 Form(nullptr, &Deal7);
     int Boxes = 0;
     QObject::connect(&Form, &TForm1::MessageBoxShown, [&Boxes](QMessageBox* Box) {
         ++Boxes;

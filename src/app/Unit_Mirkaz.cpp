@@ -228,8 +228,18 @@ void TForm1::MessageBox(const QString& Text, const QString& Caption) {
     Box.exec();
 }
 
+// Only the pictures (and the keyboard's frame around them) ever change: one rectangle around them
+// all is what each repaint sends to the display, not the whole surface.
 void TForm1::RepaintTable() {
-    Surface->repaint();
+    static const QRect Pictures = [] {
+        QRect R;
+        for (int Place = 0; Place < PlaceCount; ++Place) {
+            const TPoint C = PlaceCorner(Place);
+            R |= QRect(C.X, C.Y, CardWidth, CardHeight);
+        }
+        return R.adjusted(-CursorGap - 1, -CursorGap - 1, CursorGap + 1, CursorGap + 1);
+    }();
+    Surface->repaint(Pictures);
 }
 
 void TForm1::SetStatusText(int Panel, std::string_view Text) {

@@ -10,8 +10,18 @@ namespace mirkaz {
 
 namespace {
 
-const TPile& PileOf(const TTable& Table, int Area, int Pile) {
+template <class TTableRef> auto& PileOf(TTableRef& Table, int Area, int Pile) {
     return Table[static_cast<std::size_t>(Area)][static_cast<std::size_t>(Pile)];
+}
+
+// The top card is the present slot with the highest number.
+template <class TPileRef> auto TopOf(TPileRef& Pile) -> decltype(&Pile[0]) {
+    for (auto It = Pile.rbegin(); It != Pile.rend(); ++It) {
+        if (It->Present) {
+            return &*It;
+        }
+    }
+    return nullptr;
 }
 
 // Each suit's two kings go to a pair of base piles: the first while it is empty, then the other.
@@ -37,13 +47,7 @@ TMessageScope TGame::RouteMessages() {
 }
 
 const TCard* TGame::TopSlot(int Area, int Pile) const {
-    const TPile& P = PileOf(Table, Area, Pile);
-    for (auto It = P.rbegin(); It != P.rend(); ++It) {
-        if (It->Present) {
-            return &*It;
-        }
-    }
-    return nullptr;
+    return TopOf(PileOf(Table, Area, Pile));
 }
 
 // An empty pile reads as the first card of base pile 0, which after any deal is a spades king.
@@ -58,21 +62,19 @@ int TGame::TopImage(int Area, int Pile) const {
 }
 
 TCard TGame::GetTop(int Area, int Pile, bool Peek) {
-    TPile& P = Table[static_cast<std::size_t>(Area)][static_cast<std::size_t>(Pile)];
-    for (auto It = P.rbegin(); It != P.rend(); ++It) {
-        if (It->Present) {
-            It->Present = Peek;
-            return *It;
-        }
+    TCard* Top = TopOf(PileOf(Table, Area, Pile));
+    if (Top == nullptr) {
+        return Table[0][0][0];
     }
-    return Table[0][0][0];
+    Top->Present = Peek;
+    return *Top;
 }
 
 void TGame::PutCard(int Area, int Pile, bool FromDeck, const TCard& Card) {
     if (FromDeck && !Deck.HasCards()) {
         return;
     }
-    for (TCard& S : Table[static_cast<std::size_t>(Area)][static_cast<std::size_t>(Pile)]) {
+    for (TCard& S : PileOf(Table, Area, Pile)) {
         if (!S.Present) {
             if (FromDeck) {
                 S = Deck.Next();

@@ -83,10 +83,10 @@ private:
         }
         for (int Row = BasePiles; Row <= StorePlace; ++Row) {
             const TPlace& Src = Places[static_cast<std::size_t>(Row)];
-            const TCard* C = Top(G, Src.Area, Src.Pile);
-            for (int p = 0; C != nullptr && p < BasePiles; ++p) {
-                const TCard* T = Top(G, AreaBase, p);
-                if (p != CentrePile && T != nullptr && Fits(C->Suit, C->Rank, T->Suit, T->Rank)) {
+            const int C = G.TopImage(Src.Area, Src.Pile);
+            for (int p = 0; C != PicEmpty && p < BasePiles; ++p) {
+                const int T = G.TopImage(AreaBase, p);
+                if (p != CentrePile && Fits(C / 13, C % 13, T / 13, T % 13)) {
                     SecondHalf = true;
                     Target = p;
                     std::tie(A.X, A.Y) = Centre(Row);
@@ -95,16 +95,6 @@ private:
             }
         }
         return false;
-    }
-
-    static const TCard* Top(const TGame& G, int Area, int Pile) {
-        const auto& P = G.Table[static_cast<std::size_t>(Area)][static_cast<std::size_t>(Pile)];
-        for (auto It = P.rbegin(); It != P.rend(); ++It) {
-            if (It->Present) {
-                return &*It;
-            }
-        }
-        return nullptr;
     }
 };
 
