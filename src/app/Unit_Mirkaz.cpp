@@ -115,6 +115,9 @@ TForm1::TForm1(QWidget* Parent, TGame::TClock Clock)
 }
 
 TForm1::~TForm1() {
+    // The table surface calls into the game; it goes before the game does.
+    delete takeCentralWidget();
+    Surface = nullptr;
     if (Form1 == this) {
         Form1 = nullptr;
     }
