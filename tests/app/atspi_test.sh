@@ -2,6 +2,8 @@
 # The game read over the AT-SPI bus, as a screen reader reads it. Run under xvfb-run: starts its
 # own session bus and accessibility bus, then the game, then the reader.
 set -euo pipefail
+# The window title is Cyrillic: the X tools must read it as UTF-8 whatever the locale.
+export LC_ALL=C.UTF-8
 exe=$1
 here=$(cd "$(dirname "$0")" && pwd)
 if [ -z "${MIRKAZ_IN_SESSION:-}" ]; then

@@ -2,6 +2,8 @@
 # Starts the real program on a virtual X display: it must map its window at 600 x 555 and quit
 # cleanly when "Выход" is chosen from the "Игра" menu. Run as: xvfb-run -a smoke.sh MIRKAZ
 set -euo pipefail
+# The window title is Cyrillic: the X tools must read it as UTF-8 whatever the locale.
+export LC_ALL=C.UTF-8
 exe=$1
 title='Пасьянс "Mirkaz"'
 
