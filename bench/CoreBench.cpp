@@ -88,7 +88,8 @@ void BM_ClickReservePick(benchmark::State& State) {
 }
 BENCHMARK(BM_ClickReservePick);
 
-// A store card onto a base pile, taken back between iterations outside the timing.
+// A store card onto a base pile; the card is put back on the store (a plain MoveCard, a small part
+// of the figure) so that every iteration plays the same move.
 void BM_ClickMoveToBase(benchmark::State& State) {
     TNullWindow W;
     TGame G(W);
@@ -100,9 +101,7 @@ void BM_ClickMoveToBase(benchmark::State& State) {
         G.SrcArea = AreaStore;
         G.SrcPile = 0;
         G.FormMouseUp(TMouseButton::mbLeft, X, Y);
-        State.PauseTiming();
         G.MoveCard(AreaBase, 8, AreaStore, 0);
-        State.ResumeTiming();
     }
 }
 BENCHMARK(BM_ClickMoveToBase);
