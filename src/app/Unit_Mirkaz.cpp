@@ -206,10 +206,12 @@ void TForm1::HideCursor() {
 
 void TForm1::mnuUndoClick() {
     Game.mnuUndoClick();
+    Announcer.Announce(*this, false);
 }
 
 void TForm1::mnuNewGameClick() {
     Game.mnuNewGameClick();
+    Announcer.Announce(*this, false);
 }
 
 void TForm1::mnuExitClick() {

@@ -285,6 +285,12 @@ private slots:
         Key(Qt::Key_Space); // a turn changes the store's name
         QVERIFY(Events.contains({QAccessible::NameChanged, StorePlace}));
         QVERIFY(!Events.contains({QAccessible::NameChanged, 0}));
+        Events.clear();
+        Key(Qt::Key_Z, Qt::ControlModifier); // Undo takes the card back: the store's name changes
+        QVERIFY(Events.contains({QAccessible::NameChanged, StorePlace}));
+        Events.clear();
+        Key(Qt::Key_F2); // a new deal renames the reserve places and the store
+        QVERIFY(Events.contains({QAccessible::NameChanged, 9}));
         TTableAnnouncer::Listening = &QAccessible::isActive;
         TTableAnnouncer::Deliver = &QAccessible::updateAccessibility;
     }

@@ -200,15 +200,13 @@ inline std::string CheckInvariants(const TGame& G, const std::array<int, BasePil
             if (a == AreaReserve && Height > 1) {
                 return "reserve place " + std::to_string(p) + " holds more than one card";
             }
-            if (a != AreaBase && a != AreaReserve && p > 0 && Height > 0) {
+            const bool InPlay = a == AreaBase || (a == AreaReserve && p < ReservePlaces) || p == 0;
+            if (!InPlay && Height > 0) {
                 return "a card lies outside the table";
             }
             if (a == AreaBase && BaseBefore != nullptr &&
                 Height < (*BaseBefore)[static_cast<std::size_t>(p)]) {
                 return "a card left base pile " + std::to_string(p);
-            }
-            if (a == AreaReserve && p >= ReservePlaces && Height > 0) {
-                return "a card lies outside the table";
             }
         }
     }
