@@ -1,6 +1,7 @@
 // Click-to-repaint latency of the real window: from the mouse-up reaching the table surface to
 // the X server holding the repainted table. Run under an X server (xvfb-run).
 #include "FirstFrame.h"
+#include "QtButton.h"
 #include "RandomPlayer.h"
 #include "Unit_Mirkaz.h"
 
@@ -56,10 +57,7 @@ int main(int argc, char** argv) {
         if (A.Kind != mirkaz::test::TActionKind::Click) {
             continue;
         }
-        const Qt::MouseButton Button = A.Button == mirkaz::TMouseButton::mbRight ? Qt::RightButton
-                                       : A.Button == mirkaz::TMouseButton::mbMiddle
-                                           ? Qt::MiddleButton
-                                           : Qt::LeftButton;
+        const Qt::MouseButton Button = mirkaz::test::QtButton(A.Button);
         const QPoint At(A.X, A.Y);
         if (!Form.Surface->rect().contains(At)) {
             continue;

@@ -2,6 +2,7 @@
 // included, and the menu commands; every box is closed as it comes. The table's invariants must
 // hold after each event. MIRKAZ_SOAK_EVENTS sets the count (100,000 by default).
 #include "Position.h"
+#include "QtButton.h"
 #include "QuietOffscreen.h"
 #include "RandomPlayer.h"
 #include "Texts.h"
@@ -48,10 +49,7 @@ private slots:
                 Form.mnuNewGame->trigger();
                 Dealt = true;
             } else {
-                const Qt::MouseButton Button =
-                    A.Button == mirkaz::TMouseButton::mbRight    ? Qt::RightButton
-                    : A.Button == mirkaz::TMouseButton::mbMiddle ? Qt::MiddleButton
-                                                                 : Qt::LeftButton;
+                const Qt::MouseButton Button = mirkaz::test::QtButton(A.Button);
                 QTest::mouseClick(Form.Surface, Button, {}, QPoint(A.X, A.Y));
             }
             const std::string Broken =
