@@ -64,16 +64,19 @@ void BM_ClickSpentShoeVerdict(benchmark::State& State) {
 }
 BENCHMARK(BM_ClickSpentShoeVerdict);
 
-void BM_ClickStorePick(benchmark::State& State) {
+// The same click over and over on a freshly dealt game: one that leaves the table as it was.
+void BM_SameClick(benchmark::State& State, TMouseButton Button, int X, int Y) {
     TNullWindow W;
     TGame G(W);
     G.NewDeal();
-    const auto [X, Y] = Centre(StorePlace);
     for (auto _ : State) {
-        G.FormMouseUp(TMouseButton::mbLeft, X, Y);
+        G.FormMouseUp(Button, X, Y);
     }
 }
-BENCHMARK(BM_ClickStorePick);
+BENCHMARK_CAPTURE(BM_SameClick, StorePick, TMouseButton::mbLeft, Centre(StorePlace).first,
+                  Centre(StorePlace).second);
+BENCHMARK_CAPTURE(BM_SameClick, Nothing, TMouseButton::mbLeft, 10, 10);
+BENCHMARK_CAPTURE(BM_SameClick, Right, TMouseButton::mbRight, ShoeCX, ShoeCY);
 
 // The last of the 17 pile rectangles, the longest hit test, picking a reserve card.
 void BM_ClickReservePick(benchmark::State& State) {
@@ -105,26 +108,6 @@ void BM_ClickMoveToBase(benchmark::State& State) {
     }
 }
 BENCHMARK(BM_ClickMoveToBase);
-
-void BM_ClickNothing(benchmark::State& State) {
-    TNullWindow W;
-    TGame G(W);
-    G.NewDeal();
-    for (auto _ : State) {
-        G.FormMouseUp(TMouseButton::mbLeft, 10, 10);
-    }
-}
-BENCHMARK(BM_ClickNothing);
-
-void BM_ClickRight(benchmark::State& State) {
-    TNullWindow W;
-    TGame G(W);
-    G.NewDeal();
-    for (auto _ : State) {
-        G.FormMouseUp(TMouseButton::mbRight, ShoeCX, ShoeCY);
-    }
-}
-BENCHMARK(BM_ClickRight);
 
 // Turn a card and take it back: two clicks per iteration.
 void BM_TurnAndUndo(benchmark::State& State) {
