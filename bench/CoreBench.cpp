@@ -1,4 +1,5 @@
 // How long the game itself takes to deal and to answer each kind of click.
+#include "Cursor.h"
 #include "Game.h"
 #include "Position.h"
 #include "RandomPlayer.h"
@@ -17,12 +18,7 @@ public:
     void ShowMessage(std::string_view Text) override { benchmark::DoNotOptimize(Text); }
 };
 
-constexpr int ShoeCX = ShoeX + CardWidth / 2, ShoeCY = ShoeY + CardHeight / 2;
-
-std::pair<int, int> Centre(int Row) {
-    const TPlace& P = Places[static_cast<std::size_t>(Row)];
-    return {P.X + CardWidth / 2, P.Y + CardHeight / 2};
-}
+const TPoint Shoe = PlaceCentre(ShoePlace);
 
 void BM_NewDeal(benchmark::State& State) {
     TNullWindow W;
@@ -39,7 +35,7 @@ void BM_ClickShoeTurn(benchmark::State& State) {
     TGame G(W);
     G.NewDeal();
     for (auto _ : State) {
-        G.FormMouseUp(TMouseButton::mbLeft, ShoeCX, ShoeCY);
+        G.FormMouseUp(TMouseButton::mbLeft, Shoe.X, Shoe.Y);
         if (G.DeckOut) {
             State.PauseTiming();
             G.NewDeal();
@@ -59,7 +55,7 @@ void BM_ClickSpentShoeVerdict(benchmark::State& State) {
         Pos.Reserve(r, "5c"); // fits nowhere: every click ends in the loss verdict
     }
     for (auto _ : State) {
-        G.FormMouseUp(TMouseButton::mbLeft, ShoeCX, ShoeCY);
+        G.FormMouseUp(TMouseButton::mbLeft, Shoe.X, Shoe.Y);
     }
 }
 BENCHMARK(BM_ClickSpentShoeVerdict);
@@ -73,17 +69,17 @@ void BM_SameClick(benchmark::State& State, TMouseButton Button, int X, int Y) {
         G.FormMouseUp(Button, X, Y);
     }
 }
-BENCHMARK_CAPTURE(BM_SameClick, StorePick, TMouseButton::mbLeft, Centre(StorePlace).first,
-                  Centre(StorePlace).second);
+BENCHMARK_CAPTURE(BM_SameClick, StorePick, TMouseButton::mbLeft, PlaceCentre(StorePlace).X,
+                  PlaceCentre(StorePlace).Y);
 BENCHMARK_CAPTURE(BM_SameClick, Nothing, TMouseButton::mbLeft, 10, 10);
-BENCHMARK_CAPTURE(BM_SameClick, Right, TMouseButton::mbRight, ShoeCX, ShoeCY);
+BENCHMARK_CAPTURE(BM_SameClick, Right, TMouseButton::mbRight, Shoe.X, Shoe.Y);
 
 // The last of the 17 pile rectangles, the longest hit test, picking a reserve card.
 void BM_ClickReservePick(benchmark::State& State) {
     TNullWindow W;
     TGame G(W);
     G.NewDeal();
-    const auto [X, Y] = Centre(StorePlace - 1);
+    const auto [X, Y] = PlaceCentre(StorePlace - 1);
     for (auto _ : State) {
         G.SelSuit = G.SelRank = -1;
         G.FormMouseUp(TMouseButton::mbLeft, X, Y);
@@ -97,7 +93,7 @@ void BM_ClickMoveToBase(benchmark::State& State) {
     TNullWindow W;
     TGame G(W);
     test::TPosition(G).OpeningBase().Store({"Ac"}).Shoe({"2s"});
-    const auto [X, Y] = Centre(8);
+    const auto [X, Y] = PlaceCentre(8);
     for (auto _ : State) {
         G.SelSuit = 0;
         G.SelRank = 0;
@@ -115,7 +111,7 @@ void BM_TurnAndUndo(benchmark::State& State) {
     TGame G(W);
     G.NewDeal();
     for (auto _ : State) {
-        G.FormMouseUp(TMouseButton::mbLeft, ShoeCX, ShoeCY);
+        G.FormMouseUp(TMouseButton::mbLeft, Shoe.X, Shoe.Y);
         G.mnuUndoClick();
     }
 }

@@ -1,4 +1,5 @@
 // The real window under the offscreen platform: menu, status bar, boxes, clicks and painting.
+#include "Cursor.h"
 #include "Layout.h"
 #include "Position.h"
 #include "QuietOffscreen.h"
@@ -57,27 +58,26 @@ class FormTest : public QObject {
     void Click(QPoint At, Qt::MouseButton Button = Qt::LeftButton) {
         QTest::mouseClick(Form->Surface, Button, {}, At);
     }
-    static QPoint Centre(int Row) {
-        if (Row == 18) {
-            return {ShoeX + CardWidth / 2, ShoeY + CardHeight / 2};
-        }
-        const TPlace& P = Places[static_cast<std::size_t>(Row)];
-        return {P.X + CardWidth / 2, P.Y + CardHeight / 2};
+    static QPoint Centre(int Place) {
+        const TPoint C = PlaceCentre(Place);
+        return {C.X, C.Y};
     }
-    void ClickShoe() { Click(Centre(18)); }
+    void ClickShoe() { Click(Centre(ShoePlace)); }
+    int TopImageAt(int Place) {
+        const TPlace& P = Places[static_cast<std::size_t>(Place)];
+        return Game().TopImage(P.Area, P.Pile);
+    }
     void ClickStore() { Click(Centre(StorePlace)); }
     int StoreSize() { return static_cast<int>(test::PileNames(Game(), AreaStore, 0).size()); }
 
     // Every place of the surface shows exactly the picture the game says it holds.
     void ComparePictures() {
         const QImage Shot = Form->Surface->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        for (int Row = 0; Row <= 18; ++Row) {
-            const bool Shoe = Row == 18;
-            const TPlace P =
-                Shoe ? TPlace{ShoeX, ShoeY, -1, -1} : Places[static_cast<std::size_t>(Row)];
-            const int Picture = Shoe ? Game().ShoeImage() : Game().TopImage(P.Area, P.Pile);
+        for (int Place = 0; Place < PlaceCount; ++Place) {
+            const TPoint C = PlaceCorner(Place);
+            const int Picture = Place == ShoePlace ? Game().ShoeImage() : TopImageAt(Place);
             const QImage Expected = Form->IList.Picture(Picture, 1);
-            QCOMPARE(Shot.copy(P.X, P.Y, CardWidth, CardHeight), Expected);
+            QCOMPARE(Shot.copy(C.X, C.Y, CardWidth, CardHeight), Expected);
         }
         // Around the pictures the table stays green.
         QCOMPARE(Shot.pixel(5, 5), qRgb(0, 128, 0));

@@ -1,10 +1,10 @@
 // A player who clicks anywhere with any button, borders included, and sometimes plays well.
 #pragma once
 
+#include "Cursor.h"
 #include "Game.h"
 
 #include <random>
-#include <tuple>
 #include <utility>
 
 namespace mirkaz::test {
@@ -39,17 +39,17 @@ public:
             A.Y = Pick(540) - 10;
         } else if (Roll < 40) {
             // A corner or an edge of some picture, just inside or exactly on it.
-            const auto [PX, PY] = PlaceCorner(Pick(19));
-            A.X = PX + (Pick(2) == 0 ? Pick(3) - 1 : CardWidth + Pick(3) - 1);
-            A.Y = PY + Pick(CardHeight + 3) - 1;
+            const TPoint C = PlaceCorner(Pick(PlaceCount));
+            A.X = C.X + (Pick(2) == 0 ? Pick(3) - 1 : CardWidth + Pick(3) - 1);
+            A.Y = C.Y + Pick(CardHeight + 3) - 1;
         } else if (Roll < 55 && AimAtFit(G, A)) {
             // AimAtFit chose the click.
         } else if (Roll < 80) {
-            std::tie(A.X, A.Y) = Centre(18); // the shoe: games must reach their end
+            Aim(A, ShoePlace); // the shoe: games must reach their end
         } else {
-            const auto [PX, PY] = PlaceCorner(Pick(19));
-            A.X = PX + 1 + Pick(CardWidth - 1);
-            A.Y = PY + 1 + Pick(CardHeight - 1);
+            const TPoint C = PlaceCorner(Pick(PlaceCount));
+            A.X = C.X + 1 + Pick(CardWidth - 1);
+            A.Y = C.Y + 1 + Pick(CardHeight - 1);
         }
         return A;
     }
@@ -61,24 +61,17 @@ private:
 
     int Pick(int N) { return std::uniform_int_distribution<int>(0, N - 1)(Rng); }
 
-    static std::pair<int, int> PlaceCorner(int Row) {
-        if (Row == 18) {
-            return {ShoeX, ShoeY};
-        }
-        const TPlace& P = Places[static_cast<std::size_t>(Row)];
-        return {P.X, P.Y};
-    }
-
-    static std::pair<int, int> Centre(int Row) {
-        const auto [X, Y] = PlaceCorner(Row);
-        return {X + CardWidth / 2, Y + CardHeight / 2};
+    static void Aim(TAction& A, int Place) {
+        const TPoint C = PlaceCentre(Place);
+        A.X = C.X;
+        A.Y = C.Y;
     }
 
     // Clicks the source of a card that fits a base pile, then that pile.
     bool AimAtFit(const TGame& G, TAction& A) {
         if (SecondHalf) {
             SecondHalf = false;
-            std::tie(A.X, A.Y) = Centre(Target);
+            Aim(A, Target);
             return true;
         }
         for (int Row = BasePiles; Row <= StorePlace; ++Row) {
@@ -89,7 +82,7 @@ private:
                 if (p != CentrePile && Fits(C / 13, C % 13, T / 13, T % 13)) {
                     SecondHalf = true;
                     Target = p;
-                    std::tie(A.X, A.Y) = Centre(Row);
+                    Aim(A, Row);
                     return true;
                 }
             }

@@ -1,4 +1,5 @@
 // Clicks: the shoe and its passes, picking and placing, refusals, and Undo.
+#include "Cursor.h"
 #include "FakeWindow.h"
 #include "Position.h"
 #include "Texts.h"
@@ -20,11 +21,11 @@ public:
     TPosition Pos{G};
 
     void Left(int X, int Y) { G.FormMouseUp(TMouseButton::mbLeft, X, Y); }
-    void ClickPlace(int Row) {
-        const TPlace& P = Places[static_cast<std::size_t>(Row)];
-        Left(P.X + CardWidth / 2, P.Y + CardHeight / 2);
+    void ClickPlace(int Place) {
+        const TPoint C = PlaceCentre(Place);
+        Left(C.X, C.Y);
     }
-    void ClickShoe() { Left(ShoeX + 35, ShoeY + 48); }
+    void ClickShoe() { ClickPlace(ShoePlace); }
     void ClickStore() { ClickPlace(StorePlace); }
     void ClickBase(int Pile) { ClickPlace(Pile); }
     void ClickReserve(int Place) { ClickPlace(BasePiles + Place); }
