@@ -11,18 +11,23 @@
 
 namespace {
 
+constexpr int NoDisplayExit = 2;
+
+void SayNoDisplay() {
+    const auto Line = mirkaz::Texts::NoDisplay;
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(Line.size()), Line.data());
+}
+
 // While Qt looks for a display, its complaints are held back: without one the player gets a
 // single clear line and an exit code instead of a crash report.
-bool Starting = true;
 QtMessageHandler DefaultHandler = nullptr;
 
 void StartupMessages(QtMsgType Type, const QMessageLogContext& Context, const QString& Text) {
-    if (Starting && Type == QtFatalMsg) {
-        const auto Line = mirkaz::Texts::NoDisplay;
-        std::fprintf(stderr, "%.*s\n", static_cast<int>(Line.size()), Line.data());
-        std::_Exit(2);
+    if (Type == QtFatalMsg) {
+        SayNoDisplay();
+        std::_Exit(NoDisplayExit);
     }
-    if (!Starting || Type == QtCriticalMsg) {
+    if (Type == QtCriticalMsg) {
         DefaultHandler(Type, Context, Text);
     }
 }
@@ -36,13 +41,11 @@ bool DisplayLikelyMissing() {
 
 int main(int argc, char** argv) {
     if (DisplayLikelyMissing()) {
-        const auto Line = mirkaz::Texts::NoDisplay;
-        std::fprintf(stderr, "%.*s\n", static_cast<int>(Line.size()), Line.data());
-        return 2;
+        SayNoDisplay();
+        return NoDisplayExit;
     }
     DefaultHandler = qInstallMessageHandler(StartupMessages);
     TApplication App(argc, argv);
-    Starting = false;
     qInstallMessageHandler(DefaultHandler);
 
     QApplication::setApplicationName(QStringLiteral("mirkaz"));
