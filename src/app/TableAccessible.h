@@ -1,6 +1,8 @@
 // The table as a screen reader sees it: one child for each of the 19 places, named in Russian.
 #pragma once
 
+#include "Cursor.h"
+
 #include <QAccessibleWidget>
 
 #include <array>
@@ -27,7 +29,7 @@ public:
     static void Install();
 
 private:
-    mutable std::array<QAccessible::Id, 19> Ids{};
+    mutable std::array<QAccessible::Id, mirkaz::PlaceCount> Ids{};
 };
 
 // Tells assistive technology what changed since the last call: place names, the picked card and
@@ -42,7 +44,7 @@ public:
     static inline void (*Deliver)(QAccessibleEvent*) = &QAccessible::updateAccessibility;
 
 private:
-    std::array<std::string, 19> Names;
+    std::array<std::string, mirkaz::PlaceCount> Names;
     std::string Pick;
     bool Primed = false;
 };
