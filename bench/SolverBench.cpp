@@ -127,9 +127,9 @@ int main(int Argc, char** Argv) {
         TGame G(W, &SeedClock);
         DealSeed(G, s);
         AtDeal.Add(PositionOf(G), Limits);
-        GreedyWins += PlayDeal(s, true, 0, 10, Limits, AlongGreedy) ? 1 : 0;
-        if (s % 4 == 0) {
-            PlayDeal(s, false, 15, 10, Limits, AlongMistakes);
+        GreedyWins += PlayDeal(s, true, 0, 50, Limits, AlongGreedy) ? 1 : 0;
+        if (s % 8 == 0) {
+            PlayDeal(s, false, 15, 50, Limits, AlongMistakes);
         }
     }
     std::printf("node budget %llu, %d seeds\n\n", static_cast<unsigned long long>(Limits.MaxNodes),
@@ -137,8 +137,8 @@ int main(int Argc, char** Argv) {
     std::printf("| positions | count | won | lost | unknown | proved | time p50 / p90 / p99 / max "
                 "| nodes p50 / p90 / p99 / max |\n|---|---|---|---|---|---|---|---|\n");
     PrintRow("at the deal", AtDeal);
-    PrintRow("along greedy games, every 10th move", AlongGreedy);
-    PrintRow("along games with a random move every 15", AlongMistakes);
+    PrintRow("along greedy games, every 50th move", AlongGreedy);
+    PrintRow("along solver games with a random move every 15, every 50th move", AlongMistakes);
     std::printf("\nwinnable with perfect play: %.1f %% proved (%ld of %d); greedy player wins "
                 "%.1f %% (%d)\n",
                 100.0 * static_cast<double>(AtDeal.Count(TVerdict::Won)) / Seeds,

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
+#include <memory>
+#include <new>
 
 namespace mirkaz {
 
@@ -62,12 +65,15 @@ struct TKey {
 };
 
 // Positions proved lost, by key, in one open-addressed array that doubles when half full. The
-// all-zero key marks a free entry; a position whose key is zero is kept as key {0, 1}.
+// all-zero key marks a free entry; a position whose key is zero is kept as key {0, 1}. The array
+// comes from calloc, which hands over large blocks already zeroed instead of writing them.
 class TLostTable {
 public:
+    TLostTable() : Keys(Allocate(Size)) {}
+
     bool Contains(TKey K) const {
         K = Stored(K);
-        for (std::size_t i = K.A & Mask;; i = (i + 1) & Mask) {
+        for (std::size_t i = K.A & (Size - 1);; i = (i + 1) & (Size - 1)) {
             if (Keys[i] == K) {
                 return true;
             }
@@ -77,7 +83,7 @@ public:
         }
     }
     void Insert(const TKey& K) {
-        if (2 * (Used + 1) > Keys.size()) {
+        if (2 * (Used + 1) > Size) {
             Grow();
         }
         Place(Stored(K));
@@ -85,25 +91,38 @@ public:
     }
 
 private:
-    std::vector<TKey> Keys = std::vector<TKey>(1U << 12);
-    std::size_t Mask = (1U << 12) - 1;
+    struct TFree {
+        void operator()(TKey* Block) const { std::free(Block); }
+    };
+    using TBlock = std::unique_ptr<TKey[], TFree>;
+
+    std::size_t Size = 1U << 10;
+    TBlock Keys;
     std::size_t Used = 0;
 
+    static TBlock Allocate(std::size_t Count) {
+        auto* Block = static_cast<TKey*>(std::calloc(Count, sizeof(TKey)));
+        if (Block == nullptr) {
+            throw std::bad_alloc();
+        }
+        return TBlock(Block);
+    }
     static TKey Stored(const TKey& K) { return K == TKey{} ? TKey{0, 1} : K; }
     void Place(const TKey& K) {
-        std::size_t i = K.A & Mask;
+        std::size_t i = K.A & (Size - 1);
         while (Keys[i] != TKey{}) {
-            i = (i + 1) & Mask;
+            i = (i + 1) & (Size - 1);
         }
         Keys[i] = K;
     }
     void Grow() {
-        std::vector<TKey> Old(2 * Keys.size());
+        TBlock Old = Allocate(2 * Size);
         Old.swap(Keys);
-        Mask = Keys.size() - 1;
-        for (const TKey& K : Old) {
-            if (K != TKey{}) {
-                Place(K);
+        const std::size_t OldSize = Size;
+        Size *= 2;
+        for (std::size_t i = 0; i < OldSize; ++i) {
+            if (Old[i] != TKey{}) {
+                Place(Old[i]);
             }
         }
     }
@@ -292,11 +311,29 @@ struct TMoveList {
     void Add(const TMove& M) { Moves[static_cast<std::size_t>(Size++)] = M; }
 };
 
-void BaseMovesOf(const TPosition& P, std::uint8_t Card, TMoveKind Kind, TMoveList& Out) {
+// For every card, the piles it fits on (bit p for pile p), worked out once per position.
+using TWanted = std::array<std::uint16_t, CardKinds>;
+
+TWanted WantedOf(const TPosition& P) {
+    TWanted W{};
     for (int p = 0; p < BasePiles; ++p) {
-        if (p != CentrePile && FitsOn(Card, P.BaseTop[static_cast<std::size_t>(p)])) {
-            Out.Add({Kind, p, Card});
+        const std::uint8_t Top = P.BaseTop[static_cast<std::size_t>(p)];
+        if (p == CentrePile || Top >= CardKinds) {
+            continue;
         }
+        for (int Rank : {(RankOf(Top) + 1) % 13}) {
+            const auto Card = static_cast<std::uint8_t>(SuitOf(Top) * 13 + Rank);
+            if (FitsOn(Card, Top)) {
+                W[Card] = static_cast<std::uint16_t>(W[Card] | 1U << p);
+            }
+        }
+    }
+    return W;
+}
+
+void BaseMovesOf(const TWanted& W, std::uint8_t Card, TMoveKind Kind, TMoveList& Out) {
+    for (unsigned Piles = Card < CardKinds ? W[Card] : 0U; Piles != 0; Piles &= Piles - 1) {
+        Out.Add({Kind, std::countr_zero(Piles), Card});
     }
 }
 
@@ -320,13 +357,14 @@ int StepsToBase(const TPosition& P, std::uint8_t Card) {
 // more free places, the longer it may wait), else after.
 TMoveList MovesOf(const TPosition& P) {
     TMoveList L;
+    const TWanted W = WantedOf(P);
     for (std::size_t i = 0; i < P.Reserve.size() && P.Reserve[i] != NoCard; ++i) {
         if (i == 0 || P.Reserve[i] != P.Reserve[i - 1]) {
-            BaseMovesOf(P, P.Reserve[i], TMoveKind::ReserveToBase, L);
+            BaseMovesOf(W, P.Reserve[i], TMoveKind::ReserveToBase, L);
         }
     }
     if (P.StoreSize > 0) {
-        BaseMovesOf(P, P.Store[static_cast<std::size_t>(P.StoreSize - 1)], TMoveKind::StoreToBase,
+        BaseMovesOf(W, P.Store[static_cast<std::size_t>(P.StoreSize - 1)], TMoveKind::StoreToBase,
                     L);
     }
     const bool CanPark = P.StoreSize > 0 && P.Reserve.back() == NoCard;

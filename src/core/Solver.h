@@ -71,7 +71,7 @@ enum TSolveRule : unsigned {
 inline constexpr unsigned AllSolveRules = RuleSafeBaseMove;
 
 // Chosen so that a hint answers within 100 ms at the 99th percentile (see bench/SolverBench.cpp).
-inline constexpr std::uint64_t DefaultNodeBudget = 200'000;
+inline constexpr std::uint64_t DefaultNodeBudget = 100'000;
 
 struct TSolveLimits {
     std::uint64_t MaxNodes = DefaultNodeBudget;
