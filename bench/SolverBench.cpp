@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <random>
 #include <string>
 #include <vector>
@@ -22,17 +23,20 @@ struct TSample {
     TVerdict Verdict;
     std::uint64_t Nodes;
     double Ms;
+    double CpuMs; // the machine is shared: processor time shows the search's own cost
 };
 
 struct TTally {
     std::vector<TSample> Samples;
 
     void Add(const TPosition& P, const TSolveLimits& Limits) {
+        const std::clock_t Cpu = std::clock();
         const auto Start = std::chrono::steady_clock::now();
         const TSolveResult R = Solve(P, Limits);
         const std::chrono::duration<double, std::milli> Took =
             std::chrono::steady_clock::now() - Start;
-        Samples.push_back({R.Verdict, R.Nodes, Took.count()});
+        const double CpuMs = 1000.0 * static_cast<double>(std::clock() - Cpu) / CLOCKS_PER_SEC;
+        Samples.push_back({R.Verdict, R.Nodes, Took.count(), CpuMs});
     }
     long Count(TVerdict V) const {
         return std::count_if(Samples.begin(), Samples.end(),
@@ -50,19 +54,21 @@ template <class T> T Quantile(std::vector<T> Values, double Q) {
 }
 
 void PrintRow(const char* What, const TTally& T) {
-    std::vector<double> Ms;
+    std::vector<double> Ms, Cpu;
     std::vector<std::uint64_t> Nodes;
     for (const TSample& S : T.Samples) {
         Ms.push_back(S.Ms);
+        Cpu.push_back(S.CpuMs);
         Nodes.push_back(S.Nodes);
     }
     const auto N = static_cast<double>(T.Samples.size());
     const long Proved = T.Count(TVerdict::Won) + T.Count(TVerdict::Lost);
-    std::printf("| %s | %zu | %ld | %ld | %ld | %.1f %% | %.3f / %.3f / %.3f / %.1f ms | "
-                "%llu / %llu / %llu / %llu |\n",
+    std::printf("| %s | %zu | %ld | %ld | %ld | %.1f %% | %.3f / %.3f / %.1f / %.1f ms | "
+                "%.1f / %.1f ms | %llu / %llu / %llu / %llu |\n",
                 What, T.Samples.size(), T.Count(TVerdict::Won), T.Count(TVerdict::Lost),
                 T.Count(TVerdict::Unknown), 100.0 * static_cast<double>(Proved) / N,
                 Quantile(Ms, 0.5), Quantile(Ms, 0.9), Quantile(Ms, 0.99), Quantile(Ms, 1.0),
+                Quantile(Cpu, 0.99), Quantile(Cpu, 1.0),
                 static_cast<unsigned long long>(Quantile(Nodes, 0.5)),
                 static_cast<unsigned long long>(Quantile(Nodes, 0.9)),
                 static_cast<unsigned long long>(Quantile(Nodes, 0.99)),
@@ -135,7 +141,8 @@ int main(int Argc, char** Argv) {
     std::printf("node budget %llu, %d seeds\n\n", static_cast<unsigned long long>(Limits.MaxNodes),
                 Seeds);
     std::printf("| positions | count | won | lost | unknown | proved | time p50 / p90 / p99 / max "
-                "| nodes p50 / p90 / p99 / max |\n|---|---|---|---|---|---|---|---|\n");
+                "| processor time p99 / max | nodes p50 / p90 / p99 / max |\n"
+                "|---|---|---|---|---|---|---|---|---|\n");
     PrintRow("at the deal", AtDeal);
     PrintRow("along greedy games, every 50th move", AlongGreedy);
     PrintRow("along solver games with a random move every 15, every 50th move", AlongMistakes);

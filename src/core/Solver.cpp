@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <new>
 
@@ -352,10 +353,17 @@ int StepsToBase(const TPosition& P, std::uint8_t Card) {
     return Step > High ? Step - High : Step - Low;
 }
 
+// How far from its pile a store card may be and still be parked before the next turn, with half
+// the reserve free or less.
+struct TOrdering {
+    int ParkAhead = 3;
+    int ParkAheadTight = 2;
+};
+
 // The order moves are tried in, which prunes nothing: base moves, reserve cards first since they
 // free a place as well; then parking the store's card before turning when it will fit soon (the
 // more free places, the longer it may wait), else after.
-TMoveList MovesOf(const TPosition& P) {
+TMoveList MovesOf(const TPosition& P, const TOrdering& Order = {}) {
     TMoveList L;
     const TWanted W = WantedOf(P);
     for (std::size_t i = 0; i < P.Reserve.size() && P.Reserve[i] != NoCard; ++i) {
@@ -371,7 +379,8 @@ TMoveList MovesOf(const TPosition& P) {
     const std::uint8_t Top =
         P.StoreSize > 0 ? P.Store[static_cast<std::size_t>(P.StoreSize - 1)] : NoCard;
     const bool HalfFree = P.Reserve[ReservePlaces / 2] == NoCard;
-    const bool ParkFirst = CanPark && StepsToBase(P, Top) <= (HalfFree ? 3 : 2);
+    const bool ParkFirst =
+        CanPark && StepsToBase(P, Top) <= (HalfFree ? Order.ParkAhead : Order.ParkAheadTight);
     if (ParkFirst) {
         L.Add({TMoveKind::StoreToReserve, -1, Top});
     }
@@ -412,7 +421,15 @@ public:
           Deadline(Limits.MaxTime.count() > 0 ? std::chrono::steady_clock::now() + Limits.MaxTime
                                               : std::chrono::steady_clock::time_point::max()) {}
 
-    bool Run(const TPosition& Root) { return Search(Root, KeyOf(Root)); }
+    // One depth-first search in the given order with NodeBudget more nodes. Positions proved lost
+    // stay proved for the next run, whatever its order.
+    bool Run(const TPosition& Root, const TOrdering& RunOrder, std::uint64_t NodeBudget) {
+        Order = RunOrder;
+        Budget = Limits.MaxNodes - Nodes <= NodeBudget ? Limits.MaxNodes : Nodes + NodeBudget;
+        Stopped = false;
+        Line.clear();
+        return Search(Root, KeyOf(Root));
+    }
 
     std::vector<TMove> Line;
     std::uint64_t Nodes = 0;
@@ -421,21 +438,25 @@ public:
 private:
     const TSolveLimits& Limits;
     TSlots Slots;
+    TOrdering Order;
+    std::uint64_t Budget = 0;
     std::chrono::steady_clock::time_point Deadline;
     // Positions whose every line was searched and lost; the game has no cycles, so a position
     // reached again by another way is lost again. One entry per node at most.
     TLostTable Lost;
 
+public:
     bool OutOfTime() const {
         return (Limits.Cancel != nullptr && Limits.Cancel->load(std::memory_order_relaxed)) ||
                std::chrono::steady_clock::now() >= Deadline;
     }
 
+private:
     bool Search(const TPosition& P, const TKey& K) {
         if (IsWon(P)) {
             return true;
         }
-        TMoveList L = MovesOf(P);
+        TMoveList L = MovesOf(P, Order);
         if ((Limits.Rules & RuleSafeBaseMove) != 0) {
             for (int i = 0; i < L.Size; ++i) {
                 if (IsSafe(P, L.Moves[static_cast<std::size_t>(i)])) {
@@ -451,7 +472,7 @@ private:
         if (Branches && Lost.Contains(K)) {
             return false;
         }
-        if (Nodes >= Limits.MaxNodes || (Nodes % 1024 == 0 && OutOfTime())) {
+        if (Nodes >= Budget || (Nodes % 1024 == 0 && OutOfTime())) {
             Stopped = true;
             return false;
         }
@@ -532,14 +553,28 @@ bool IsWon(const TPosition& Position) {
            Position.Reserve[0] == NoCard;
 }
 
+// Wins are common and a search in a poor order can spend its budget deep in one lost subtree, so
+// a few short searches in other orders come first; the last one has the rest of the budget. A
+// search that ends within its share has covered every line, so its Lost is as good as any.
 TSolveResult Solve(const TPosition& From, const TSolveLimits& Limits) {
+    static constexpr std::array<TOrdering, 4> Orders{{{3, 2}, {1, 0}, {5, 3}, {3, 2}}};
     TSearch Search(From, Limits);
     TSolveResult R;
-    if (Search.Run(From)) {
-        R.Verdict = TVerdict::Won;
-        R.Line = std::move(Search.Line);
-    } else {
-        R.Verdict = Search.Stopped ? TVerdict::Unknown : TVerdict::Lost;
+    for (std::size_t i = 0; i < Orders.size(); ++i) {
+        const std::uint64_t Share =
+            i + 1 < Orders.size() ? Limits.MaxNodes / 8 : std::numeric_limits<std::uint64_t>::max();
+        if (Search.Run(From, Orders[i], Share)) {
+            R.Verdict = TVerdict::Won;
+            R.Line = std::move(Search.Line);
+            break;
+        }
+        if (!Search.Stopped) {
+            R.Verdict = TVerdict::Lost;
+            break;
+        }
+        if (Search.OutOfTime()) {
+            break;
+        }
     }
     R.Nodes = Search.Nodes;
     return R;
