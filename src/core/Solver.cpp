@@ -322,11 +322,9 @@ TWanted WantedOf(const TPosition& P) {
         if (p == CentrePile || Top >= CardKinds) {
             continue;
         }
-        for (int Rank : {(RankOf(Top) + 1) % 13}) {
-            const auto Card = static_cast<std::uint8_t>(SuitOf(Top) * 13 + Rank);
-            if (FitsOn(Card, Top)) {
-                W[Card] = static_cast<std::uint16_t>(W[Card] | 1U << p);
-            }
+        const auto Card = static_cast<std::uint8_t>(SuitOf(Top) * 13 + (RankOf(Top) + 1) % 13);
+        if (FitsOn(Card, Top)) {
+            W[Card] = static_cast<std::uint16_t>(W[Card] | 1U << p);
         }
     }
     return W;

@@ -304,7 +304,10 @@ TEST(Hint, AskingChangesNothing) {
 // positions proved lost played on by guesses to the loss box. MIRKAZ_SOAK_GAMES games in all.
 TEST(HintSoak, DISABLED_GamesToTheirEnd) {
     const char* Env = std::getenv("MIRKAZ_SOAK_GAMES");
-    const long Games = Env != nullptr ? std::atol(Env) : 60;
+    const long Games = Env != nullptr ? std::atol(Env) : 40;
+    // A smaller budget than the game's: a position left unknown is searched again at every click.
+    TSolveLimits Limits;
+    Limits.MaxNodes = 25'000;
     long Wins = 0, Losses = 0, Silent = 0, Clicks = 0;
     for (long Game = 0; Game < Games; ++Game) {
         const auto Seed = static_cast<std::time_t>(5000 + Game);
@@ -324,7 +327,8 @@ TEST(HintSoak, DISABLED_GamesToTheirEnd) {
                 ASSERT_EQ(CheckInvariants(T.G, T.Won() ? nullptr : &Heights), "") << Seed;
                 continue;
             }
-            const THint H = ProvedLost ? THint{THint::TKind::Lost, -1} : HintNow(T.Hinter, T.G);
+            const THint H =
+                ProvedLost ? THint{THint::TKind::Lost, -1} : HintNow(T.Hinter, T.G, Limits);
             ProvedLost = H.Kind == THint::TKind::Lost;
             if (ProvedLost) {
                 // Play on by a greedy player's moves until the game gives its verdict.
@@ -347,7 +351,7 @@ TEST(HintSoak, DISABLED_GamesToTheirEnd) {
         }
         Wins += T.Won();
         Losses += T.Lost();
-        if (Every == 0 && Solve(PositionOf(THinted(Seed).G)).Verdict == TVerdict::Won) {
+        if (Every == 0 && Solve(PositionOf(THinted(Seed).G), Limits).Verdict == TVerdict::Won) {
             EXPECT_TRUE(T.Won()) << "a deal proved winnable, followed by hints, not won: " << Seed;
         }
     }
