@@ -50,3 +50,7 @@ echo
 echo "## The core (Google Benchmark)"
 "$build/bench/core_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true 2>/dev/null |
   grep -E "_median|Benchmark"
+
+echo
+echo "## The solver behind the hint (2,000 deals and positions along played games)"
+"$build/bench/solver_bench" 2000
