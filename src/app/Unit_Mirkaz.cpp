@@ -32,16 +32,28 @@ constexpr int CursorGap = 2; // between the picture and the frame, inside the 5-
 
 } // namespace
 
-QString ToQString(std::string_view Text) {
-    return QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size()));
-}
-
 TTableSurface::TTableSurface(TForm1& OwnerForm) : QWidget(&OwnerForm), Form(OwnerForm) {
     setAutoFillBackground(true);
     QPalette P = palette();
     P.setColor(QPalette::Window, ClGreen);
     setPalette(P);
     setFocusPolicy(Qt::StrongFocus);
+}
+
+const TGame& TTableSurface::ViewedGame() const {
+    return Form.Game;
+}
+
+int TTableSurface::CursorPlace() const {
+    return Form.Cursor;
+}
+
+void TTableSurface::PressPlace(int Place) {
+    Form.ActOn(Place);
+}
+
+std::string_view TTableSurface::NamePrefix(int) const {
+    return {};
 }
 
 void TTableSurface::paintEvent(QPaintEvent*) {
@@ -145,7 +157,7 @@ void TForm1::FormMouseUp(Qt::MouseButton Button, int X, int Y) {
                            : Button == Qt::RightButton ? TMouseButton::mbRight
                                                        : TMouseButton::mbMiddle;
     Game.FormMouseUp(B, X, Y);
-    Announcer.Announce(*this, false);
+    Announcer.Announce(*Surface, *Surface, false);
 }
 
 bool TForm1::FormKeyDown(int Key, Qt::KeyboardModifiers Modifiers) {
@@ -188,7 +200,7 @@ bool TForm1::FormKeyDown(int Key, Qt::KeyboardModifiers Modifiers) {
     Cursor = To;
     KeyboardActive = true;
     Surface->update();
-    Announcer.Announce(*this, Moved);
+    Announcer.Announce(*Surface, *Surface, Moved);
     return true;
 }
 
@@ -206,12 +218,12 @@ void TForm1::HideCursor() {
 
 void TForm1::mnuUndoClick() {
     Game.mnuUndoClick();
-    Announcer.Announce(*this, false);
+    Announcer.Announce(*Surface, *Surface, false);
 }
 
 void TForm1::mnuNewGameClick() {
     Game.mnuNewGameClick();
-    Announcer.Announce(*this, false);
+    Announcer.Announce(*Surface, *Surface, false);
 }
 
 void TForm1::mnuExitClick() {

@@ -4,6 +4,7 @@
 #include "Cursor.h"
 #include "Game.h"
 #include "ImageList.h"
+#include "QtText.h"
 #include "TableAccessible.h"
 
 #include <QMainWindow>
@@ -20,12 +21,19 @@ class QStatusBar;
 class TForm1;
 
 // The playing surface; its top-left corner is the client origin of every table coordinate.
-class TTableSurface : public QWidget {
-    Q_OBJECT // named for the accessibility factory
+class TTableSurface : public QWidget, public TTableView {
+    Q_OBJECT
 
-        public : explicit TTableSurface(TForm1& Form);
+public:
+    explicit TTableSurface(TForm1& Form);
 
     TForm1& Form;
+
+    // TTableView
+    const mirkaz::TGame& ViewedGame() const override;
+    int CursorPlace() const override;
+    void PressPlace(int Place) override;
+    std::string_view NamePrefix(int Place) const override;
 
 protected:
     void paintEvent(QPaintEvent* Event) override;
@@ -93,7 +101,5 @@ signals:
     // Sent once a box is on screen and waiting for the player.
     void MessageBoxShown(QMessageBox* Box);
 };
-
-QString ToQString(std::string_view Text);
 
 extern TForm1* Form1;
