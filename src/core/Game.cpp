@@ -35,6 +35,12 @@ TGame::TGame(TGameWindow& GameWindow, TClock GameClock) : Window(GameWindow), Cl
     std::srand(static_cast<unsigned>(Clock()));
 }
 
+TGame::TGame(const TGame& Other, TGameWindow& GameWindow)
+    : Table(Other.Table), Deck(Other.Deck), RedealsLeft(Other.RedealsLeft), DeckOut(Other.DeckOut),
+      SelSuit(Other.SelSuit), SelRank(Other.SelRank), SrcArea(Other.SrcArea),
+      SrcPile(Other.SrcPile), DstSuit(Other.DstSuit), DstRank(Other.DstRank),
+      HitArea(Other.HitArea), HitPile(Other.HitPile), Window(GameWindow), Clock(Other.Clock) {}
+
 std::time_t TGame::SystemClock() {
     return std::time(nullptr);
 }

@@ -1,0 +1,43 @@
+// The hint: the next click that follows a winning line, or a simple guess when none is known.
+#pragma once
+
+#include "Solver.h"
+
+#include <optional>
+#include <vector>
+
+namespace mirkaz {
+
+class TGame;
+
+struct THint {
+    enum class TKind { Proved, Guess, Lost };
+    TKind Kind = TKind::Guess;
+    int Place = -1; // 0..18 as in Cursor.h; -1 with Lost
+};
+
+class THinter {
+public:
+    // Cheap, for the interface thread: the hint from the kept winning line if it covers the
+    // game's position.
+    std::optional<THint> FromLine(const TGame& Game) const;
+    // Turns a finished search that started from From into a hint for Game, keeping a winning
+    // line. nullopt when Game is no longer at From (the search is stale and must be dropped).
+    std::optional<THint> Take(const TGame& Game, const TPosition& From, TSolveResult Result);
+    // Forgets the line.
+    void Reset();
+
+private:
+    std::vector<TMove> Line;
+    // The position before each move of Line.
+    std::vector<TPosition> Along;
+};
+
+// FromLine, else Solve synchronously and Take: for tests, the soak and the benchmark.
+THint HintNow(THinter& Hinter, const TGame& Game, const TSolveLimits& Limits = {});
+
+// The click that takes Game one step along Move (a pick, a pick cleared, or the move itself),
+// checked on a silent copy of the game; -1 when no click does that.
+int ClickToward(const TGame& Game, const TMove& Move);
+
+} // namespace mirkaz
