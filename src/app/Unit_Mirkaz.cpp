@@ -52,8 +52,16 @@ void TTableSurface::PressPlace(int Place) {
     Form.ActOn(Place);
 }
 
-std::string_view TTableSurface::NamePrefix(int) const {
-    return {};
+std::string_view TTableSurface::NamePrefix(int Place) const {
+    return Place == Form.Cursor ? Form.HintWords : std::string_view();
+}
+
+// Every key the table sees asks first whether it is a shortcut: the one place that hears them all.
+bool TTableSurface::event(QEvent* Event) {
+    if (Event->type() == QEvent::ShortcutOverride) {
+        Form.DropHintWords();
+    }
+    return QWidget::event(Event);
 }
 
 void TTableSurface::paintEvent(QPaintEvent*) {
@@ -68,6 +76,7 @@ void TTableSurface::mouseReleaseEvent(QMouseEvent* Event) {
 }
 
 void TTableSurface::keyPressEvent(QKeyEvent* Event) {
+    Form.DropHintWords();
     if (!Form.FormKeyDown(Event->key(), Event->modifiers())) {
         QWidget::keyPressEvent(Event);
     }
@@ -77,7 +86,7 @@ TForm1::TForm1(QWidget* Parent, TGame::TClock Clock)
     : QMainWindow(Parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint),
-      Game(*this, Clock) {
+      Game(*this, Clock), Hints(Game, [this](const THint& Hint) { ShowHint(Hint); }) {
     Form1 = this;
     setWindowTitle(ToQString(Texts::Title));
     QFont Font("MS Sans Serif");
@@ -156,6 +165,7 @@ void TForm1::FormMouseUp(Qt::MouseButton Button, int X, int Y) {
     const TMouseButton B = Button == Qt::LeftButton    ? TMouseButton::mbLeft
                            : Button == Qt::RightButton ? TMouseButton::mbRight
                                                        : TMouseButton::mbMiddle;
+    GameChanging();
     Game.FormMouseUp(B, X, Y);
     Announcer.Announce(*Surface, *Surface, false);
 }
@@ -184,6 +194,10 @@ bool TForm1::FormKeyDown(int Key, Qt::KeyboardModifiers Modifiers) {
     case Qt::Key_Backtab:
         To = CyclePlace(Cursor, -1);
         break;
+    case Qt::Key_H:
+    case HintKeyCyrillic:
+        HintKeyDown();
+        return true;
     case Qt::Key_Space:
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -216,12 +230,43 @@ void TForm1::HideCursor() {
     }
 }
 
+void TForm1::HintKeyDown() {
+    Hints.Ask(HintLimits);
+}
+
+void TForm1::ShowHint(const THint& Hint) {
+    if (Hint.Kind == THint::TKind::Lost) {
+        ShowMessage(Texts::HintLost);
+        return;
+    }
+    Cursor = Hint.Place;
+    KeyboardActive = true;
+    HintWords = Hint.Kind == THint::TKind::Proved ? Texts::HintProved : Texts::HintGuess;
+    Surface->update();
+    // Told as a move of the focus even onto the same place, so that the new name is spoken.
+    Announcer.Announce(*Surface, *Surface, true);
+}
+
+void TForm1::DropHintWords() {
+    if (!HintWords.empty()) {
+        HintWords = {};
+        Announcer.Announce(*Surface, *Surface, false);
+    }
+}
+
+void TForm1::GameChanging() {
+    Hints.Forget();
+    DropHintWords();
+}
+
 void TForm1::mnuUndoClick() {
+    GameChanging();
     Game.mnuUndoClick();
     Announcer.Announce(*Surface, *Surface, false);
 }
 
 void TForm1::mnuNewGameClick() {
+    GameChanging();
     Game.mnuNewGameClick();
     Announcer.Announce(*Surface, *Surface, false);
 }
