@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <unordered_set>
 
 namespace mirkaz {
 
@@ -62,8 +61,52 @@ struct TKey {
     friend bool operator==(const TKey&, const TKey&) = default;
 };
 
-struct TKeyHash {
-    std::size_t operator()(const TKey& K) const { return static_cast<std::size_t>(K.A); }
+// Positions proved lost, by key, in one open-addressed array that doubles when half full. The
+// all-zero key marks a free entry; a position whose key is zero is kept as key {0, 1}.
+class TLostTable {
+public:
+    bool Contains(TKey K) const {
+        K = Stored(K);
+        for (std::size_t i = K.A & Mask;; i = (i + 1) & Mask) {
+            if (Keys[i] == K) {
+                return true;
+            }
+            if (Keys[i] == TKey{}) {
+                return false;
+            }
+        }
+    }
+    void Insert(const TKey& K) {
+        if (2 * (Used + 1) > Keys.size()) {
+            Grow();
+        }
+        Place(Stored(K));
+        ++Used;
+    }
+
+private:
+    std::vector<TKey> Keys = std::vector<TKey>(1U << 12);
+    std::size_t Mask = (1U << 12) - 1;
+    std::size_t Used = 0;
+
+    static TKey Stored(const TKey& K) { return K == TKey{} ? TKey{0, 1} : K; }
+    void Place(const TKey& K) {
+        std::size_t i = K.A & Mask;
+        while (Keys[i] != TKey{}) {
+            i = (i + 1) & Mask;
+        }
+        Keys[i] = K;
+    }
+    void Grow() {
+        std::vector<TKey> Old(2 * Keys.size());
+        Old.swap(Keys);
+        Mask = Keys.size() - 1;
+        for (const TKey& K : Old) {
+            if (K != TKey{}) {
+                Place(K);
+            }
+        }
+    }
 };
 
 constexpr std::uint64_t SplitMix(std::uint64_t& State) {
@@ -257,7 +300,24 @@ void BaseMovesOf(const TPosition& P, std::uint8_t Card, TMoveKind Kind, TMoveLis
     }
 }
 
-// Reserve cards first: a move from the reserve frees a place as well.
+// How many cards must go onto the base before this one can: the nearer of its suit's piles that
+// can still take it.
+int StepsToBase(const TPosition& P, std::uint8_t Card) {
+    int Low = 99, High = -99;
+    for (int p = 0; p < BasePiles; ++p) {
+        const std::uint8_t Top = P.BaseTop[static_cast<std::size_t>(p)];
+        if (p != CentrePile && SuitOf(Top) == SuitOf(Card)) {
+            Low = std::min(Low, BuildStep(Top));
+            High = std::max(High, BuildStep(Top));
+        }
+    }
+    const int Step = RankOf(Card) == KingRank ? -1 : RankOf(Card);
+    return Step > High ? Step - High : Step - Low;
+}
+
+// The order moves are tried in, which prunes nothing: base moves, reserve cards first since they
+// free a place as well; then parking the store's card before turning when it will fit soon (the
+// more free places, the longer it may wait), else after.
 TMoveList MovesOf(const TPosition& P) {
     TMoveList L;
     for (std::size_t i = 0; i < P.Reserve.size() && P.Reserve[i] != NoCard; ++i) {
@@ -269,11 +329,19 @@ TMoveList MovesOf(const TPosition& P) {
         BaseMovesOf(P, P.Store[static_cast<std::size_t>(P.StoreSize - 1)], TMoveKind::StoreToBase,
                     L);
     }
+    const bool CanPark = P.StoreSize > 0 && P.Reserve.back() == NoCard;
+    const std::uint8_t Top =
+        P.StoreSize > 0 ? P.Store[static_cast<std::size_t>(P.StoreSize - 1)] : NoCard;
+    const bool HalfFree = P.Reserve[ReservePlaces / 2] == NoCard;
+    const bool ParkFirst = CanPark && StepsToBase(P, Top) <= (HalfFree ? 3 : 2);
+    if (ParkFirst) {
+        L.Add({TMoveKind::StoreToReserve, -1, Top});
+    }
     if (ShoeClickChanges(P)) {
         L.Add({TMoveKind::Shoe, -1, NoCard});
     }
-    if (P.StoreSize > 0 && P.Reserve.back() == NoCard) {
-        L.Add({TMoveKind::StoreToReserve, -1, P.Store[static_cast<std::size_t>(P.StoreSize - 1)]});
+    if (CanPark && !ParkFirst) {
+        L.Add({TMoveKind::StoreToReserve, -1, Top});
     }
     return L;
 }
@@ -304,9 +372,7 @@ public:
     TSearch(const TPosition& Root, const TSolveLimits& SearchLimits)
         : Limits(SearchLimits), Slots(SlotsOf(Root)),
           Deadline(Limits.MaxTime.count() > 0 ? std::chrono::steady_clock::now() + Limits.MaxTime
-                                              : std::chrono::steady_clock::time_point::max()) {
-        Lost.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(Limits.MaxNodes, 1U << 16)));
-    }
+                                              : std::chrono::steady_clock::time_point::max()) {}
 
     bool Run(const TPosition& Root) { return Search(Root, KeyOf(Root)); }
 
@@ -320,7 +386,7 @@ private:
     std::chrono::steady_clock::time_point Deadline;
     // Positions whose every line was searched and lost; the game has no cycles, so a position
     // reached again by another way is lost again. One entry per node at most.
-    std::unordered_set<TKey, TKeyHash> Lost;
+    TLostTable Lost;
 
     bool OutOfTime() const {
         return (Limits.Cancel != nullptr && Limits.Cancel->load(std::memory_order_relaxed)) ||
@@ -331,14 +397,6 @@ private:
         if (IsWon(P)) {
             return true;
         }
-        if (Lost.contains(K)) {
-            return false;
-        }
-        if (Nodes >= Limits.MaxNodes || (Nodes % 1024 == 0 && OutOfTime())) {
-            Stopped = true;
-            return false;
-        }
-        ++Nodes;
         TMoveList L = MovesOf(P);
         if ((Limits.Rules & RuleSafeBaseMove) != 0) {
             for (int i = 0; i < L.Size; ++i) {
@@ -349,6 +407,17 @@ private:
                 }
             }
         }
+        // A position with one move is lost exactly when the next one is, and that one is looked
+        // up in its turn: only branching positions go into the table.
+        const bool Branches = L.Size > 1;
+        if (Branches && Lost.Contains(K)) {
+            return false;
+        }
+        if (Nodes >= Limits.MaxNodes || (Nodes % 1024 == 0 && OutOfTime())) {
+            Stopped = true;
+            return false;
+        }
+        ++Nodes;
         for (int i = 0; i < L.Size; ++i) {
             const TMove& M = L.Moves[static_cast<std::size_t>(i)];
             TPosition Next = P;
@@ -363,7 +432,9 @@ private:
                 return false;
             }
         }
-        Lost.insert(K);
+        if (Branches) {
+            Lost.Insert(K);
+        }
         return false;
     }
 };
