@@ -310,6 +310,11 @@ private slots:
         QVERIFY(AskHint());
         QCOMPARE(HeldCalls.load(), 2);
         QCOMPARE(Form->HintWords, Texts::HintProved);
+        // Following it keeps to the line found: the next hint is there at once, with no search.
+        Key(Qt::Key_Space);
+        Key(Qt::Key_H);
+        QCOMPARE(Form->HintWords, Texts::HintProved);
+        QCOMPARE(HeldCalls.load(), 2);
     }
 
     void closingDuringASearchStopsIt() {
