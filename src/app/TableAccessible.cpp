@@ -3,8 +3,8 @@
 
 #include "Cursor.h"
 #include "Describe.h"
+#include "QtText.h"
 #include "Texts.h"
-#include "Unit_Mirkaz.h"
 
 #include <QAccessibleActionInterface>
 #include <QWidget>
@@ -34,9 +34,9 @@ public:
     QString text(QAccessible::Text Kind) const override {
         switch (Kind) {
         case QAccessible::Name:
-            return QString::fromStdString(DescribePlace(Table.Form().Game, Place));
+            return QString::fromStdString(AccessibleName(Table.View(), Place));
         case QAccessible::Description:
-            return QString::fromStdString(DescribePick(Table.Form().Game));
+            return QString::fromStdString(DescribePick(Table.View().ViewedGame()));
         default:
             return {};
         }
@@ -52,7 +52,7 @@ public:
         QAccessible::State S;
         S.focusable = true;
         const auto* Surface = static_cast<const QWidget*>(Table.object());
-        S.focused = Surface->hasFocus() && Table.Form().Cursor == Place;
+        S.focused = Surface->hasFocus() && Table.View().CursorPlace() == Place;
         return S;
     }
 
@@ -67,7 +67,7 @@ public:
     void doAction(const QString& Action) override {
         if (Action == pressAction()) {
             QMetaObject::invokeMethod(
-                Table.object(), [&Form = Table.Form(), P = Place] { Form.ActOn(P); },
+                Table.object(), [&View = Table.View(), P = Place] { View.PressPlace(P); },
                 Qt::QueuedConnection);
         }
     }
@@ -78,18 +78,18 @@ private:
     int Place;
 };
 
-QAccessibleInterface* Factory(const QString& ClassName, QObject* Object) {
-    if (ClassName == QLatin1String("TTableSurface") && Object != nullptr &&
-        Object->isWidgetType()) {
-        return new TTableAccessible(static_cast<TTableSurface*>(Object));
+QAccessibleInterface* Factory(const QString&, QObject* Object) {
+    auto* View = dynamic_cast<TTableView*>(Object);
+    if (View != nullptr && Object->isWidgetType()) {
+        return new TTableAccessible(static_cast<QWidget*>(Object), *View);
     }
     return nullptr;
 }
 
 } // namespace
 
-TTableAccessible::TTableAccessible(TTableSurface* Surface)
-    : QAccessibleWidget(Surface, QAccessible::Pane, ToQString(Texts::TableName)) {}
+TTableAccessible::TTableAccessible(QWidget* Surface, TTableView& View)
+    : QAccessibleWidget(Surface, QAccessible::Pane, ToQString(Texts::TableName)), TableView(View) {}
 
 TTableAccessible::~TTableAccessible() {
     for (QAccessible::Id Id : Ids) {
@@ -97,10 +97,6 @@ TTableAccessible::~TTableAccessible() {
             QAccessible::deleteAccessibleInterface(Id);
         }
     }
-}
-
-TForm1& TTableAccessible::Form() const {
-    return static_cast<TTableSurface*>(object())->Form;
 }
 
 int TTableAccessible::childCount() const {
@@ -141,7 +137,8 @@ QAccessibleInterface* TTableAccessible::childAt(int X, int Y) const {
 }
 
 QAccessibleInterface* TTableAccessible::focusChild() const {
-    return static_cast<const QWidget*>(object())->hasFocus() ? child(Form().Cursor) : nullptr;
+    return static_cast<const QWidget*>(object())->hasFocus() ? child(TableView.CursorPlace())
+                                                             : nullptr;
 }
 
 QString TTableAccessible::text(QAccessible::Text Kind) const {
@@ -149,7 +146,7 @@ QString TTableAccessible::text(QAccessible::Text Kind) const {
         return ToQString(Texts::TableName);
     }
     if (Kind == QAccessible::Description) {
-        return QString::fromStdString(DescribePick(Form().Game));
+        return QString::fromStdString(DescribePick(TableView.ViewedGame()));
     }
     return QAccessibleWidget::text(Kind);
 }
@@ -159,32 +156,36 @@ void TTableAccessible::Install() {
     Q_UNUSED(Installed);
 }
 
-void TTableAnnouncer::Announce(TForm1& Form, bool CursorMoved) {
+std::string AccessibleName(const TTableView& View, int Place) {
+    std::string Name(View.NamePrefix(Place));
+    return Name += DescribePlace(View.ViewedGame(), Place);
+}
+
+void TTableAnnouncer::Announce(QWidget& Surface, const TTableView& View, bool CursorMoved) {
     if (!Listening()) {
         Primed = false;
         return;
     }
-    QWidget* Surface = Form.Surface;
     for (int i = 0; i < PlaceCount; ++i) {
-        std::string Name = DescribePlace(Form.Game, i);
+        std::string Name = AccessibleName(View, i);
         std::string& Known = Names[static_cast<std::size_t>(i)];
         if (Primed && Name != Known) {
-            QAccessibleEvent Event(Surface, QAccessible::NameChanged);
+            QAccessibleEvent Event(&Surface, QAccessible::NameChanged);
             Event.setChild(i);
             Deliver(&Event);
         }
         Known = std::move(Name);
     }
-    std::string NewPick = DescribePick(Form.Game);
+    std::string NewPick = DescribePick(View.ViewedGame());
     if (Primed && NewPick != Pick) {
-        QAccessibleEvent Event(Surface, QAccessible::DescriptionChanged);
-        Event.setChild(Form.Cursor);
+        QAccessibleEvent Event(&Surface, QAccessible::DescriptionChanged);
+        Event.setChild(View.CursorPlace());
         Deliver(&Event);
     }
     Pick = std::move(NewPick);
-    if (CursorMoved && Surface->hasFocus()) {
-        QAccessibleEvent Event(Surface, QAccessible::Focus);
-        Event.setChild(Form.Cursor);
+    if (CursorMoved && Surface.hasFocus()) {
+        QAccessibleEvent Event(&Surface, QAccessible::Focus);
+        Event.setChild(View.CursorPlace());
         Deliver(&Event);
     }
     Primed = true;

@@ -2,18 +2,36 @@
 #pragma once
 
 #include "Cursor.h"
+#include "Game.h"
 
 #include <QAccessibleWidget>
 
 #include <array>
 #include <string>
+#include <string_view>
 
-class TForm1;
-class TTableSurface;
+class QWidget;
+
+// All the accessible table knows of the window around it: the game it reads, where the keyboard
+// is, a press on a place, and the words said before a place's name (a hint's, usually none). The
+// table's widget implements it, so that this layer never sees the main window.
+class TTableView {
+public:
+    virtual const mirkaz::TGame& ViewedGame() const = 0;
+    virtual int CursorPlace() const = 0;
+    virtual void PressPlace(int Place) = 0;
+    virtual std::string_view NamePrefix(int Place) const = 0;
+
+protected:
+    TTableView() = default;
+    TTableView(const TTableView&) = default;
+    TTableView& operator=(const TTableView&) = default;
+    ~TTableView() = default;
+};
 
 class TTableAccessible final : public QAccessibleWidget {
 public:
-    explicit TTableAccessible(TTableSurface* Surface);
+    TTableAccessible(QWidget* Surface, TTableView& TableView);
     ~TTableAccessible() override;
 
     int childCount() const override;
@@ -23,20 +41,24 @@ public:
     QAccessibleInterface* focusChild() const override;
     QString text(QAccessible::Text Kind) const override;
 
-    TForm1& Form() const;
+    TTableView& View() const { return TableView; }
 
-    // Installs the factory that gives every table surface this interface.
+    // Installs the factory that gives every widget implementing TTableView this interface.
     static void Install();
 
 private:
+    TTableView& TableView;
     mutable std::array<QAccessible::Id, mirkaz::PlaceCount> Ids{};
 };
+
+// What a screen reader calls a place: the view's prefix, then the place in words.
+std::string AccessibleName(const TTableView& View, int Place);
 
 // Tells assistive technology what changed since the last call: place names, the picked card and
 // where the keyboard cursor is. Does nothing while no assistive technology listens.
 class TTableAnnouncer {
 public:
-    void Announce(TForm1& Form, bool CursorMoved);
+    void Announce(QWidget& Surface, const TTableView& View, bool CursorMoved);
 
     // Whether anyone listens, and where the events go: Qt's accessibility by default; a test
     // puts a recorder here.

@@ -32,16 +32,36 @@ constexpr int CursorGap = 2; // between the picture and the frame, inside the 5-
 
 } // namespace
 
-QString ToQString(std::string_view Text) {
-    return QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size()));
-}
-
 TTableSurface::TTableSurface(TForm1& OwnerForm) : QWidget(&OwnerForm), Form(OwnerForm) {
     setAutoFillBackground(true);
     QPalette P = palette();
     P.setColor(QPalette::Window, ClGreen);
     setPalette(P);
     setFocusPolicy(Qt::StrongFocus);
+}
+
+const TGame& TTableSurface::ViewedGame() const {
+    return Form.Game;
+}
+
+int TTableSurface::CursorPlace() const {
+    return Form.Cursor;
+}
+
+void TTableSurface::PressPlace(int Place) {
+    Form.ActOn(Place);
+}
+
+std::string_view TTableSurface::NamePrefix(int Place) const {
+    return Place == Form.Cursor ? Form.HintWords : std::string_view();
+}
+
+// Every key the table sees asks first whether it is a shortcut: the one place that hears them all.
+bool TTableSurface::event(QEvent* Event) {
+    if (Event->type() == QEvent::ShortcutOverride) {
+        Form.DropHintWords();
+    }
+    return QWidget::event(Event);
 }
 
 void TTableSurface::paintEvent(QPaintEvent*) {
@@ -56,6 +76,7 @@ void TTableSurface::mouseReleaseEvent(QMouseEvent* Event) {
 }
 
 void TTableSurface::keyPressEvent(QKeyEvent* Event) {
+    Form.DropHintWords();
     if (!Form.FormKeyDown(Event->key(), Event->modifiers())) {
         QWidget::keyPressEvent(Event);
     }
@@ -65,7 +86,7 @@ TForm1::TForm1(QWidget* Parent, TGame::TClock Clock)
     : QMainWindow(Parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint),
-      Game(*this, Clock) {
+      Game(*this, Clock), Hints(Game, [this](const THint& Hint) { ShowHint(Hint); }) {
     Form1 = this;
     setWindowTitle(ToQString(Texts::Title));
     QFont Font("MS Sans Serif");
@@ -144,8 +165,9 @@ void TForm1::FormMouseUp(Qt::MouseButton Button, int X, int Y) {
     const TMouseButton B = Button == Qt::LeftButton    ? TMouseButton::mbLeft
                            : Button == Qt::RightButton ? TMouseButton::mbRight
                                                        : TMouseButton::mbMiddle;
+    GameChanging();
     Game.FormMouseUp(B, X, Y);
-    Announcer.Announce(*this, false);
+    Announcer.Announce(*Surface, *Surface, false);
 }
 
 bool TForm1::FormKeyDown(int Key, Qt::KeyboardModifiers Modifiers) {
@@ -172,6 +194,10 @@ bool TForm1::FormKeyDown(int Key, Qt::KeyboardModifiers Modifiers) {
     case Qt::Key_Backtab:
         To = CyclePlace(Cursor, -1);
         break;
+    case Qt::Key_H:
+    case HintKeyCyrillic:
+        HintKeyDown();
+        return true;
     case Qt::Key_Space:
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -188,7 +214,7 @@ bool TForm1::FormKeyDown(int Key, Qt::KeyboardModifiers Modifiers) {
     Cursor = To;
     KeyboardActive = true;
     Surface->update();
-    Announcer.Announce(*this, Moved);
+    Announcer.Announce(*Surface, *Surface, Moved);
     return true;
 }
 
@@ -204,14 +230,45 @@ void TForm1::HideCursor() {
     }
 }
 
+void TForm1::HintKeyDown() {
+    Hints.Ask(HintLimits);
+}
+
+void TForm1::ShowHint(const THint& Hint) {
+    if (Hint.Kind == THint::TKind::Lost) {
+        ShowMessage(Texts::HintLost);
+        return;
+    }
+    Cursor = Hint.Place;
+    KeyboardActive = true;
+    HintWords = Hint.Kind == THint::TKind::Proved ? Texts::HintProved : Texts::HintGuess;
+    Surface->update();
+    // Told as a move of the focus even onto the same place, so that the new name is spoken.
+    Announcer.Announce(*Surface, *Surface, true);
+}
+
+void TForm1::DropHintWords() {
+    if (!HintWords.empty()) {
+        HintWords = {};
+        Announcer.Announce(*Surface, *Surface, false);
+    }
+}
+
+void TForm1::GameChanging() {
+    Hints.Forget();
+    DropHintWords();
+}
+
 void TForm1::mnuUndoClick() {
+    GameChanging();
     Game.mnuUndoClick();
-    Announcer.Announce(*this, false);
+    Announcer.Announce(*Surface, *Surface, false);
 }
 
 void TForm1::mnuNewGameClick() {
+    GameChanging();
     Game.mnuNewGameClick();
-    Announcer.Announce(*this, false);
+    Announcer.Announce(*Surface, *Surface, false);
 }
 
 void TForm1::mnuExitClick() {

@@ -3,7 +3,9 @@
 
 #include "Cursor.h"
 #include "Game.h"
+#include "HintSearch.h"
 #include "ImageList.h"
+#include "QtText.h"
 #include "TableAccessible.h"
 
 #include <QMainWindow>
@@ -19,15 +21,26 @@ class QMessageBox;
 class QStatusBar;
 class TForm1;
 
-// The playing surface; its top-left corner is the client origin of every table coordinate.
-class TTableSurface : public QWidget {
-    Q_OBJECT // named for the accessibility factory
+// The H key's own place under a Russian layout types ER, which Qt reports by its capital's code.
+inline constexpr int HintKeyCyrillic = 0x0420;
 
-        public : explicit TTableSurface(TForm1& Form);
+// The playing surface; its top-left corner is the client origin of every table coordinate.
+class TTableSurface : public QWidget, public TTableView {
+    Q_OBJECT
+
+public:
+    explicit TTableSurface(TForm1& Form);
 
     TForm1& Form;
 
+    // TTableView
+    const mirkaz::TGame& ViewedGame() const override;
+    int CursorPlace() const override;
+    void PressPlace(int Place) override;
+    std::string_view NamePrefix(int Place) const override;
+
 protected:
+    bool event(QEvent* Event) override;
     void paintEvent(QPaintEvent* Event) override;
     void mouseReleaseEvent(QMouseEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;
@@ -77,6 +90,17 @@ public:
     // A mouse click hides the keyboard's frame.
     void HideCursor();
 
+    // The hint key: the frame goes to the place to act on next, and a screen reader hears it.
+    void HintKeyDown();
+    // How far a hint's search may go; tests narrow or widen it.
+    mirkaz::TSolveLimits HintLimits{mirkaz::DefaultNodeBudget, HintTimeCap};
+    // Said before the hinted place's name until the next key or click; empty when no hint shows.
+    std::string_view HintWords;
+    // A key or click came: the hint has been heard and is said no more.
+    void DropHintWords();
+    // A hint's search is under way, or its answer is on its way back.
+    bool HintSought() const { return Hints.Busy(); }
+
     // The one way every box of the game is shown: modal, one OK button.
     void MessageBox(const QString& Text, const QString& Caption);
 
@@ -88,12 +112,15 @@ public:
 
 private:
     TTableAnnouncer Announcer;
+    THintSearch Hints;
+
+    void ShowHint(const mirkaz::THint& Hint);
+    // Before anything that may change the game: a hint being sought for it is not wanted now.
+    void GameChanging();
 
 signals:
     // Sent once a box is on screen and waiting for the player.
     void MessageBoxShown(QMessageBox* Box);
 };
-
-QString ToQString(std::string_view Text);
 
 extern TForm1* Form1;

@@ -34,6 +34,7 @@ inline constexpr std::string_view MessageLost =
     "К сожалению, возможных ходов больше нет ! \nПасьянс не сошелся !  Попробуйте ещё раз !";
 inline constexpr std::string_view MessageWon =
     "Поздравляем!!!  Пасьянс успешно сошелся!\n  Мирказ  в  окружении  своего  гарема...";
+inline constexpr std::string_view HintLost = "Этот расклад уже не сойдётся.";
 
 // Help.
 inline constexpr std::string_view RulesCaption = "Правила игры пасьянса ''Mirkaz'' ";
@@ -74,6 +75,10 @@ inline constexpr std::string_view ShoeHasCards = "карты есть";
 inline constexpr std::string_view ShoeRedeal = "пересдача";
 inline constexpr std::string_view ShoeSpent = "пересдач нет";
 inline constexpr std::string_view Picked = "Выбрано: ";
+// Said before the name of the place a hint points at: a click on a proved winning line, or a
+// guess made when the search stopped short of an answer.
+inline constexpr std::string_view HintProved = "Подсказка: ";
+inline constexpr std::string_view HintGuess = "Подсказка без гарантии: ";
 
 // An error that escaped from the program's own code, shown in the error box.
 inline constexpr std::string_view UnknownError = "Неизвестная ошибка";

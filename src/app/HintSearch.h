@@ -1,0 +1,66 @@
+// The hint key's search, run off the interface thread so that no key ever waits for it.
+#pragma once
+
+#include "Hint.h"
+#include "Solver.h"
+
+#include <QObject>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <thread>
+
+namespace mirkaz {
+class TGame;
+}
+
+// The longest a hint's search runs on top of its node budget: a hint still comes quickly on a
+// slow machine, as a guess if it must.
+inline constexpr std::chrono::milliseconds HintTimeCap{100};
+
+class THintSearch final : public QObject {
+public:
+    using TShow = std::function<void(const mirkaz::THint&)>;
+
+    // Show receives every hint, on the interface thread.
+    THintSearch(const mirkaz::TGame& Game, TShow Show);
+    // Stops a running search and waits for its thread.
+    ~THintSearch() override;
+
+    // A hint for the game as it stands: at once from a kept winning line, otherwise from a search
+    // started now (none if one for this position is still running) and shown when it ends.
+    void Ask(const mirkaz::TSolveLimits& Limits);
+    // The game has changed or may have: a running search stops, and its answer is dropped.
+    void Forget();
+    // A search has been started whose answer has not come back yet.
+    bool Busy() const;
+
+    // The search itself; a test puts one here that it can hold back.
+    static inline mirkaz::TSolveResult (*Solver)(const mirkaz::TPosition&,
+                                                 const mirkaz::TSolveLimits&) = &mirkaz::Solve;
+
+private:
+    // One search: its thread, and what tells its answer from a later search's.
+    struct TRun {
+        std::uint64_t Serial = 0;
+        std::uint64_t Generation = 0;
+        std::atomic<bool> Cancel{false};
+        bool Answered = false; // read and written on the interface thread only
+        std::thread Worker;
+    };
+
+    const mirkaz::TGame& Game;
+    TShow Show;
+    mirkaz::THinter Hinter;
+    // Counts the changes of the game; an answer found for an older count is stale.
+    std::uint64_t Generation = 0;
+    std::uint64_t Serials = 0;
+    std::unique_ptr<TRun> Run; // the last search started
+
+    void Stop();
+    void Finish(std::uint64_t Serial, std::uint64_t ForGeneration, const mirkaz::TPosition& From,
+                mirkaz::TSolveResult Result);
+};
