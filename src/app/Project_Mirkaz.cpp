@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
 
     QApplication::setApplicationName(QStringLiteral("mirkaz"));
     QApplication::setApplicationVersion(QStringLiteral(MIRKAZ_VERSION));
-    QGuiApplication::setDesktopFileName(QStringLiteral("mirkaz"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(MIRKAZ_APP_ID));
     QApplication::setWindowIcon(TImageList::Icon());
     QApplication::setStyle(new TTableStyle);
 
