@@ -1,6 +1,5 @@
 // Start-up: the application, its title and icon, the main window, and the last line of defence.
 #include "Application.h"
-#include "FirstFrame.h"
 #include "TableStyle.h"
 #include "Texts.h"
 #include "Unit_Mirkaz.h"
@@ -56,7 +55,6 @@ int main(int argc, char** argv) {
 
     try {
         TForm1 Form;
-        ReportFirstFrameIfAsked(*Form.Surface);
         Form.show();
         return TApplication::exec();
     } catch (const std::exception& E) {
