@@ -23,7 +23,8 @@ class TForm1;
 class TTableSurface : public QWidget {
     Q_OBJECT // named for the accessibility factory
 
-        public : explicit TTableSurface(TForm1& Form);
+public:
+    explicit TTableSurface(TForm1& Form);
 
     TForm1& Form;
 
