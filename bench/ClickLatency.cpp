@@ -1,6 +1,6 @@
 // Click-to-repaint latency of the real window: from the mouse-up reaching the table surface to
 // the X server holding the repainted table. Run under an X server (xvfb-run).
-#include "FirstFrame.h"
+#include "DisplaySync.h"
 #include "QtButton.h"
 #include "RandomPlayer.h"
 #include "Unit_Mirkaz.h"

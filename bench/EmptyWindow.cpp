@@ -1,16 +1,12 @@
-// The floor of the start-up benchmark: an empty main window, measured the same way as the game.
-#include "FirstFrame.h"
-
+// The lowest floor of the start-up benchmark: an empty Qt main window the size of the game's.
 #include <QApplication>
 #include <QMainWindow>
 
 int main(int argc, char** argv) {
     QApplication App(argc, argv);
     QMainWindow Window;
-    auto* Surface = new QWidget(&Window);
-    Window.setCentralWidget(Surface);
+    Window.setCentralWidget(new QWidget(&Window));
     Window.resize(600, 555);
-    ReportFirstFrameIfAsked(*Surface);
     Window.show();
     return QApplication::exec();
 }

@@ -1,56 +1,55 @@
 #!/usr/bin/env python3
-"""Start-up and memory of the game against an empty Qt main window, run alternately.
+"""Start-up and memory of the game against its floors, run in turn, watched from outside.
 
-Usage: startup.py RUNS FLOOR GAME. Needs DISPLAY. Each run starts the program with
-MIRKAZ_FIRST_FRAME set: it prints the time from launch to its first frame held by the X server,
-then quits. Peak RSS comes from the kernel's accounting of the finished child.
+Usage: startup.py RUNS WATCHER NAME=PROGRAM... Needs DISPLAY. The watcher launches each program,
+reports the time from the launch to the last change of the screen in its first frame and the
+program's peak RSS at that moment, then ends it. The first program is the floor the others are
+compared with; the chrome window (named "chrome") is the second, closer floor.
 """
-import os
 import statistics
 import subprocess
 import sys
 import time
 
 
-def run_once(exe):
-    env = dict(os.environ, MIRKAZ_FIRST_FRAME="1", MIRKAZ_LAUNCH_NS=str(time.monotonic_ns()))
-    proc = subprocess.Popen([exe], env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-    out = proc.stdout.read().decode()
-    _, status, usage = os.wait4(proc.pid, 0)
-    proc.returncode = os.waitstatus_to_exitcode(status)
-    if proc.returncode != 0 or "first-frame-ms" not in out:
-        sys.exit(f"{exe} failed: exit {proc.returncode}, output {out!r}")
-    return float(out.split()[1]), usage.ru_maxrss / 1024.0  # ms, MiB
+def run_once(watcher, exe):
+    out = subprocess.run([watcher, exe], capture_output=True, text=True)
+    if out.returncode != 0 or not out.stdout.startswith("first-frame-ms "):
+        sys.exit(f"{exe}: watcher exit {out.returncode}: {out.stdout!r} {out.stderr!r}")
+    fields = out.stdout.split()
+    return float(fields[1]), int(fields[3]) / 1024.0  # ms, MiB
 
 
-def row(name, values, unit, floor=None, diff=False):
+def row(name, values, unit, floors, diff):
     med = statistics.median(values)
-    ratio = ""
-    if floor is not None:
-        ratio = f"+{med - floor:.1f} {unit}" if diff else f"{med / floor:.2f}x"
-    return f"| {name} | {med:.2f} {unit} | {min(values):.2f} | {max(values):.2f} | {len(values)} | {ratio} |"
+    against = []
+    for floor_name, floor_values in floors:
+        f = statistics.median(floor_values)
+        against.append(f"{med - f:+.1f} {unit} on {floor_name}" if diff else f"{med / f:.2f}x {floor_name}")
+    return (f"| {name} | {med:.1f} {unit} | {min(values):.1f} | {max(values):.1f} | {len(values)} "
+            f"| {', '.join(against)} |")
 
 
 def main():
-    runs, floor_exe, game_exe = int(sys.argv[1]), sys.argv[2], sys.argv[3]
-    for exe in (floor_exe, game_exe):  # warm the page cache first
-        run_once(exe)
-    times = {floor_exe: [], game_exe: []}
-    rss = {floor_exe: [], game_exe: []}
+    runs, watcher = int(sys.argv[1]), sys.argv[2]
+    programs = [arg.split("=", 1) for arg in sys.argv[3:]]
+    for _, exe in programs:  # warm the page cache first
+        run_once(watcher, exe)
+    times = {name: [] for name, _ in programs}
+    rss = {name: [] for name, _ in programs}
     for _ in range(runs):
-        for exe in (floor_exe, game_exe):
-            t, m = run_once(exe)
-            times[exe].append(t)
-            rss[exe].append(m)
-            time.sleep(0.05)
-    floor_t = statistics.median(times[floor_exe])
-    floor_m = statistics.median(rss[floor_exe])
-    print("| measure | median | min | max | runs | against the floor |")
+        for name, exe in programs:
+            t, m = run_once(watcher, exe)
+            times[name].append(t)
+            rss[name].append(m)
+            time.sleep(0.1)
+    print("| measure | median | min | max | runs | against the floors |")
     print("|---|---|---|---|---|---|")
-    print(row("first frame, empty window", times[floor_exe], "ms"))
-    print(row("first frame, Mirkaz", times[game_exe], "ms", floor_t))
-    print(row("peak RSS, empty window", rss[floor_exe], "MiB"))
-    print(row("peak RSS, Mirkaz", rss[game_exe], "MiB", floor_m, diff=True))
+    for table, unit, diff in ((times, "ms", False), (rss, "MiB", True)):
+        what = "first frame" if unit == "ms" else "peak RSS"
+        for i, (name, _) in enumerate(programs):
+            floors = [(f, table[f]) for f, _ in programs[:i]]
+            print(row(f"{what}, {name}", table[name], unit, floors, diff))
 
 
 if __name__ == "__main__":

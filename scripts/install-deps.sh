@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, running and testing Mirkaz need.
+# Installs the packages that building, running and testing Mirkaz need, the same on Debian 12
+# and Debian 13.
 # Safe to run again: it only calls apt-get when something is missing.
 set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-svg-dev libgl-dev libxcb1-dev
+  qt6-base-dev qt6-svg-dev libgl-dev qt6-wayland
   gnome-cards-data fonts-dejavu-core
-  xvfb xauth xdotool x11-utils valgrind
+  xvfb xauth xdotool x11-utils valgrind weston
   dbus at-spi2-core python3-pyatspi
+  # for the start-up benchmark's watcher, which sees the screen through the X server
+  libxcb1-dev libxcb-damage0-dev
 )
 
 missing=()

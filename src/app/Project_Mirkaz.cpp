@@ -1,6 +1,5 @@
 // Start-up: the application, its title and icon, the main window, and the last line of defence.
 #include "Application.h"
-#include "FirstFrame.h"
 #include "TableStyle.h"
 #include "Texts.h"
 #include "Unit_Mirkaz.h"
@@ -8,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -19,16 +19,19 @@ void SayNoDisplay() {
 }
 
 // While Qt looks for a display, its complaints are held back: without one the player gets a
-// single clear line and an exit code instead of a crash report.
+// single clear line and an exit code instead of a crash report. A platform that failed on the way
+// to one that works (a Wayland socket gone stale, with X still there) is still worth a word, so
+// its errors are told once a display is found.
 QtMessageHandler DefaultHandler = nullptr;
+QStringList HeldErrors;
 
-void StartupMessages(QtMsgType Type, const QMessageLogContext& Context, const QString& Text) {
+void StartupMessages(QtMsgType Type, const QMessageLogContext&, const QString& Text) {
     if (Type == QtFatalMsg) {
         SayNoDisplay();
         std::_Exit(NoDisplayExit);
     }
     if (Type == QtCriticalMsg) {
-        DefaultHandler(Type, Context, Text);
+        HeldErrors.append(Text);
     }
 }
 
@@ -47,6 +50,9 @@ int main(int argc, char** argv) {
     DefaultHandler = qInstallMessageHandler(StartupMessages);
     TApplication App(argc, argv);
     qInstallMessageHandler(DefaultHandler);
+    for (const QString& Error : std::exchange(HeldErrors, {})) {
+        qCritical("%s", qUtf8Printable(Error));
+    }
 
     QApplication::setApplicationName(QStringLiteral("mirkaz"));
     QApplication::setApplicationVersion(QStringLiteral(MIRKAZ_VERSION));
@@ -56,7 +62,6 @@ int main(int argc, char** argv) {
 
     try {
         TForm1 Form;
-        ReportFirstFrameIfAsked(*Form.Surface);
         Form.show();
         return TApplication::exec();
     } catch (const std::exception& E) {

@@ -53,7 +53,7 @@ private slots:
         };
         const auto Before = Store();
         QTest::mouseClick(Form.Surface, Qt::LeftButton, {}, QPoint(480, 98));
-        QTRY_VERIFY(!Text.isEmpty());
+        QVERIFY(QTest::qWaitFor([&Text] { return !Text.isEmpty(); }));
         QCOMPARE(Caption, ToQString(mirkaz::Texts::Title));
         QCOMPARE(Text, QStringLiteral("сбой в обработчике"));
         QCOMPARE(Store(), Before); // the failed click did nothing

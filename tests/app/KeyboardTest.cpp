@@ -216,7 +216,8 @@ private slots:
         QVERIFY(QApplication::style()->styleHint(QStyle::SH_MenuBar_AltKeyNavigation));
         QTest::keyPress(Form->Surface, Qt::Key_Alt, Qt::AltModifier);
         QTest::keyRelease(Form->Surface, Qt::Key_Alt, Qt::NoModifier);
-        QTRY_COMPARE(Form->MainMenu->activeAction(), Form->N1->menuAction());
+        QVERIFY(QTest::qWaitFor(
+            [this] { return Form->MainMenu->activeAction() == Form->N1->menuAction(); }));
         QTest::keyClick(Form->MainMenu, Qt::Key_Escape);
     }
 
@@ -251,7 +252,8 @@ private slots:
         // Pressing a place is a click on it.
         Table->child(ShoePlace)->actionInterface()->doAction(
             QAccessibleActionInterface::pressAction());
-        QTRY_COMPARE(StoreSize(), 2); // the press runs from the event loop
+        // The press runs from the event loop.
+        QVERIFY(QTest::qWaitFor([this] { return StoreSize() == 2; }));
         QCOMPARE(Table->child(StorePlace)->text(QAccessible::Name),
                  QString::fromStdString(DescribePlace(Game(), StorePlace)));
     }

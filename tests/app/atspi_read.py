@@ -1,5 +1,10 @@
 #!/usr/bin/python3
-"""Reads the running game the way a screen reader does, over the AT-SPI bus."""
+"""Reads the running game the way a screen reader does, over the AT-SPI bus.
+
+Accessible objects are told apart by their role's value, never by its spelling, which differs
+between versions of the bus. With --quit the reader reads the table and the status bar, then
+chooses "Выход" through the menu's own accessible action, which needs no X tools (Wayland).
+"""
 import re
 import subprocess
 import sys
@@ -55,6 +60,13 @@ panel0 = wait_for(app, lambda n: n.name.startswith(" Осталось разда
 panel1 = wait_for(app, lambda n: n.name == " Ход возможен...", "panel 1")
 print("panels:", repr(panel0.name), repr(panel1.name))
 
+if "--quit" in sys.argv[1:]:
+    exit_item = wait_for(app, lambda n: n.getRole() == pyatspi.ROLE_MENU_ITEM and n.name == "Выход",
+                         "the menu item Выход")
+    exit_item.queryAction().doAction(0)
+    print("chose: Выход")
+    sys.exit(0)
+
 # The keyboard cursor is the focused place: Down takes it from the shoe to the store.
 subprocess.run(["xdotool", "search", "--sync", "--name", "^Пасьянс", "windowfocus", "--sync"], check=True)
 time.sleep(0.3)
@@ -77,7 +89,8 @@ mirkaz = table.getChildAtIndex(4)
 mirkaz.queryAction().doAction(0)
 box = wait_for(app, lambda n: "На мирказа ничего класть нельзя !" in n.name, "the refusal's text")
 print("message:", repr(box.name))
-ok = wait_for(app, lambda n: n.getRoleName() == "push button" and n.name in ("OK", "ОК"), "the OK button")
+ok = wait_for(app, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name in ("OK", "ОК"),
+              "the OK button")
 ok.queryAction().doAction(0)
 
 print("all read")

@@ -1,16 +1,31 @@
 #!/usr/bin/env bash
-# Two games at once on one display: nothing is shared, both come up and paint. Run under xvfb-run.
+# Two games at once on one display: nothing is shared, both come up, and each quits cleanly on
+# its own Ctrl+Q. Run under xvfb-run.
 set -uo pipefail
+# The window title is Cyrillic: the X tools must read it as UTF-8 whatever the locale.
+export LC_ALL=C.UTF-8
 exe=$1
+title='Пасьянс "Mirkaz"'
 unset QT_QPA_PLATFORM
-out1=$(mktemp) out2=$(mktemp)
-trap 'rm -f "$out1" "$out2"' EXIT
-MIRKAZ_FIRST_FRAME=1 timeout 30 "$exe" >"$out1" 2>/dev/null &
+timeout 60 "$exe" 2>/dev/null &
 a=$!
-MIRKAZ_FIRST_FRAME=1 timeout 30 "$exe" >"$out2" 2>/dev/null &
+timeout 60 "$exe" 2>/dev/null &
 b=$!
+trap 'kill $a $b 2>/dev/null || true' EXIT
+
+wins=()
+for _ in $(seq 200); do
+  mapfile -t wins < <(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null)
+  [ ${#wins[@]} -ge 2 ] && break
+  sleep 0.1
+done
+echo "windows: ${wins[*]}"
+[ ${#wins[@]} -eq 2 ] || { echo "expected two windows"; exit 1; }
+for win in "${wins[@]}"; do
+  xdotool windowfocus --sync "$win" key --clearmodifiers ctrl+q
+done
 wait $a; ra=$?
 wait $b; rb=$?
-echo "first: exit $ra, $(cat "$out1")"
-echo "second: exit $rb, $(cat "$out2")"
-[ $ra -eq 0 ] && [ $rb -eq 0 ] && grep -q first-frame-ms "$out1" && grep -q first-frame-ms "$out2"
+trap - EXIT
+echo "first: exit $ra, second: exit $rb"
+[ $ra -eq 0 ] && [ $rb -eq 0 ]
