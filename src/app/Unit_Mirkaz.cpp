@@ -239,6 +239,9 @@ void TForm1::ShowHint(const THint& Hint) {
         ShowMessage(Texts::HintLost);
         return;
     }
+    if (Hint.Place < 0 || Hint.Place >= PlaceCount) {
+        return; // no click checked out: better no hint than a wrong one
+    }
     Cursor = Hint.Place;
     KeyboardActive = true;
     HintWords = Hint.Kind == THint::TKind::Proved ? Texts::HintProved : Texts::HintGuess;
