@@ -5,6 +5,7 @@ import sys
 import time
 
 import pyatspi
+from atspi_common import find_app, walk
 from gi.repository import GLib
 
 PROVED = "Подсказка: "
@@ -12,26 +13,6 @@ GUESS = "Подсказка без гарантии: "
 LOST = "Этот расклад уже не сойдётся."
 WON = "Поздравляем!!!"
 BOXES = (pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG)
-
-
-# The helpers below mirror atspi_read.py's; that script reads, this one plays.
-def find_app(name, seconds=20):
-    end = time.time() + seconds
-    while time.time() < end:
-        for app in pyatspi.Registry.getDesktop(0):
-            if app is not None and app.name == name:
-                return app
-        time.sleep(0.2)
-    sys.exit(f"no application {name!r} on the accessibility bus")
-
-
-def walk(node, depth=0):
-    yield node
-    if depth > 30:
-        return
-    for child in node:
-        if child is not None:
-            yield from walk(child, depth + 1)
 
 
 def wait_until(check, what, seconds=10):

@@ -11,26 +11,7 @@ import sys
 import time
 
 import pyatspi
-
-
-def find_app(name, seconds=20):
-    end = time.time() + seconds
-    while time.time() < end:
-        desktop = pyatspi.Registry.getDesktop(0)
-        for app in desktop:
-            if app is not None and app.name == name:
-                return app
-        time.sleep(0.2)
-    sys.exit(f"no application {name!r} on the accessibility bus")
-
-
-def walk(node, depth=0):
-    yield node
-    if depth > 30:
-        return
-    for child in node:
-        if child is not None:
-            yield from walk(child, depth + 1)
+from atspi_common import find_app, walk
 
 
 def wait_for(app, predicate, what, seconds=10):
