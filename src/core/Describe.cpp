@@ -15,7 +15,8 @@ namespace {
 
 std::string TopName(const TGame& Game, int Area, int Pile) {
     const int Image = Game.TopImage(Area, Pile);
-    return Image == PicEmpty ? std::string(Texts::PlaceEmpty) : CardName(Image / 13, Image % 13);
+    return Image == PicEmpty ? std::string(Texts::PlaceEmpty)
+                             : CardName(FaceSuit(Image), FaceRank(Image));
 }
 
 } // namespace

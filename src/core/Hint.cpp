@@ -26,36 +26,25 @@ public:
     void ShowMessage(std::string_view Text) override { throw TBoxShown{std::string(Text)}; }
 };
 
-constexpr int SuitOf(std::uint8_t Card) {
-    return Card / 13;
-}
-constexpr int RankOf(std::uint8_t Card) {
-    return Card % 13;
-}
-
-int TopOf(const TGame& Game, int Area, int Pile) {
-    return Game.TopImage(Area, Pile);
-}
-
 bool NothingPicked(const TGame& Game) {
     return Game.SelSuit == -1 && Game.SelRank == -1;
 }
 
 bool PickIs(const TGame& Game, std::uint8_t Card) {
-    return Game.SelSuit == SuitOf(Card) && Game.SelRank == RankOf(Card);
+    return Game.SelSuit == FaceSuit(Card) && Game.SelRank == FaceRank(Card);
 }
 
 // The store's top card is picked from the store, so a click on a base pile or a free reserve
 // place moves it.
 bool StorePickHolds(const TGame& Game) {
-    const int Top = TopOf(Game, AreaStore, 0);
+    const int Top = Game.TopImage(AreaStore, 0);
     return Top != PicEmpty && Game.SrcArea == AreaStore &&
            PickIs(Game, static_cast<std::uint8_t>(Top));
 }
 
 bool ReservePickHolds(const TGame& Game, std::uint8_t Card) {
     return Game.SrcArea == AreaReserve && Game.SrcPile >= 0 && Game.SrcPile < ReservePlaces &&
-           PickIs(Game, Card) && TopOf(Game, AreaReserve, Game.SrcPile) == Card;
+           PickIs(Game, Card) && Game.TopImage(AreaReserve, Game.SrcPile) == Card;
 }
 
 enum class TStep { Pick, Clear, Move };
@@ -77,7 +66,7 @@ TPlan PlanFor(const TGame& Game, const TMove& Move) {
             return {StorePlace, TStep::Pick};
         }
         for (int r = 0; r < ReservePlaces; ++r) {
-            if (TopOf(Game, AreaReserve, r) == PicEmpty) {
+            if (Game.TopImage(AreaReserve, r) == PicEmpty) {
                 return {BasePiles + r, TStep::Move};
             }
         }
@@ -88,7 +77,7 @@ TPlan PlanFor(const TGame& Game, const TMove& Move) {
         }
         if (NothingPicked(Game)) {
             for (int r = 0; r < ReservePlaces; ++r) {
-                if (TopOf(Game, AreaReserve, r) == Move.Card) {
+                if (Game.TopImage(AreaReserve, r) == Move.Card) {
                     return {BasePiles + r, TStep::Pick};
                 }
             }
@@ -97,8 +86,9 @@ TPlan PlanFor(const TGame& Game, const TMove& Move) {
         // Something else is picked and a reserve click would not replace it: a base pile that
         // does not take the picked card clears it and moves nothing.
         for (int p = 0; p < BasePiles; ++p) {
-            const int Top = TopOf(Game, AreaBase, p);
-            if (p != CentrePile && !Fits(Game.SelSuit, Game.SelRank, Top / 13, Top % 13)) {
+            const int Top = Game.TopImage(AreaBase, p);
+            if (p != CentrePile &&
+                !Fits(Game.SelSuit, Game.SelRank, FaceSuit(Top), FaceRank(Top))) {
                 return {p, TStep::Clear};
             }
         }

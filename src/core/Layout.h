@@ -27,6 +27,13 @@ inline constexpr int PictureCount = 56;
 inline constexpr int FaceImage(int Suit, int Rank) {
     return Suit * 13 + Rank;
 }
+// The suit and rank a card's picture number stands for.
+inline constexpr int FaceSuit(int Image) {
+    return Image / 13;
+}
+inline constexpr int FaceRank(int Image) {
+    return Image % 13;
+}
 
 struct TPlace {
     int X;

@@ -17,23 +17,17 @@ namespace {
 constexpr int CardKinds = 52;
 constexpr int KingRank = 12;
 
-constexpr int SuitOf(std::uint8_t Card) {
-    return Card / 13;
-}
-constexpr int RankOf(std::uint8_t Card) {
-    return Card % 13;
-}
 constexpr std::uint8_t CardOf(const TCard& C) {
     return static_cast<std::uint8_t>(FaceImage(C.Suit, C.Rank));
 }
 
 bool FitsOn(std::uint8_t Card, std::uint8_t Top) {
-    return Fits(SuitOf(Card), RankOf(Card), SuitOf(Top), RankOf(Top));
+    return Fits(FaceSuit(Card), FaceRank(Card), FaceSuit(Top), FaceRank(Top));
 }
 
 // Where a top card stands in the building order of a pile: the king below the ace.
 int BuildStep(std::uint8_t Top) {
-    return RankOf(Top) == KingRank ? -1 : RankOf(Top);
+    return FaceRank(Top) == KingRank ? -1 : FaceRank(Top);
 }
 
 bool SlotIn(const TPosition& P, int Slot) {
@@ -322,7 +316,8 @@ TWanted WantedOf(const TPosition& P) {
         if (p == CentrePile || Top >= CardKinds) {
             continue;
         }
-        const auto Card = static_cast<std::uint8_t>(SuitOf(Top) * 13 + (RankOf(Top) + 1) % 13);
+        const auto Card =
+            static_cast<std::uint8_t>(FaceImage(FaceSuit(Top), (FaceRank(Top) + 1) % 13));
         if (FitsOn(Card, Top)) {
             W[Card] = static_cast<std::uint16_t>(W[Card] | 1U << p);
         }
@@ -342,12 +337,12 @@ int StepsToBase(const TPosition& P, std::uint8_t Card) {
     int Low = 99, High = -99;
     for (int p = 0; p < BasePiles; ++p) {
         const std::uint8_t Top = P.BaseTop[static_cast<std::size_t>(p)];
-        if (p != CentrePile && SuitOf(Top) == SuitOf(Card)) {
+        if (p != CentrePile && FaceSuit(Top) == FaceSuit(Card)) {
             Low = std::min(Low, BuildStep(Top));
             High = std::max(High, BuildStep(Top));
         }
     }
-    const int Step = RankOf(Card) == KingRank ? -1 : RankOf(Card);
+    const int Step = FaceRank(Card) == KingRank ? -1 : FaceRank(Card);
     return Step > High ? Step - High : Step - Low;
 }
 
@@ -405,7 +400,7 @@ bool IsSafe(const TPosition& P, const TMove& M) {
     const std::uint8_t OnA = P.BaseTop[static_cast<std::size_t>(M.Pile)];
     for (int q = 0; q < BasePiles; ++q) {
         const std::uint8_t OnB = P.BaseTop[static_cast<std::size_t>(q)];
-        if (q != M.Pile && q != CentrePile && SuitOf(OnB) == SuitOf(M.Card)) {
+        if (q != M.Pile && q != CentrePile && FaceSuit(OnB) == FaceSuit(M.Card)) {
             return BuildStep(OnB) >= BuildStep(OnA);
         }
     }
