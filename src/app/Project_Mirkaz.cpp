@@ -1,5 +1,6 @@
 // Start-up: the application, its title and icon, the main window, and the last line of defence.
 #include "Application.h"
+#include "Platform.h"
 #include "TableStyle.h"
 #include "Texts.h"
 #include "Unit_Mirkaz.h"
@@ -35,15 +36,10 @@ void StartupMessages(QtMsgType Type, const QMessageLogContext&, const QString& T
     }
 }
 
-bool DisplayLikelyMissing() {
-    return qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
-           qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    if (DisplayLikelyMissing()) {
+    if (!mirkaz::Platform::DisplayExpected()) {
         SayNoDisplay();
         return NoDisplayExit;
     }
