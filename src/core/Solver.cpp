@@ -1,4 +1,5 @@
-// Depth-first search over positions, with a table of positions already proved lost.
+// Depth-first search over positions, again and again with more departures from the preferred
+// order of moves allowed each time, sharing one table of what is known about positions.
 #include "Solver.h"
 
 #include "Game.h"
@@ -59,29 +60,49 @@ struct TKey {
     friend bool operator==(const TKey&, const TKey&) = default;
 };
 
-// Positions proved lost, by key, in one open-addressed array that doubles when half full. The
-// all-zero key marks a free entry; a position whose key is zero is kept as key {0, 1}. The array
-// comes from calloc, which hands over large blocks already zeroed instead of writing them.
-class TLostTable {
+// What the search has learned, by position key: proved lost, or searched without a win while
+// allowed so many departures from the preferred order of moves. One open-addressed array that
+// doubles when half full, up to a cap beyond which it learns nothing new; the level sits in the
+// low 16 bits of the key's second word, so a key keeps 112 bits. Level 0, the all-zero entry, is
+// a free one. The array comes from calloc, which hands over large blocks already zeroed.
+class TKnownTable {
 public:
-    TLostTable() : Keys(Allocate(Size)) {}
+    static constexpr std::uint16_t LostLevel = 0xFFFF;
 
-    bool Contains(TKey K) const {
-        K = Stored(K);
+    explicit TKnownTable(std::size_t MaxBytes)
+        : Cap(std::max<std::size_t>(MaxBytes / sizeof(TKey), Size)), Keys(Allocate(Size)) {}
+
+    std::uint16_t Find(const TKey& K) const {
         for (std::size_t i = K.A & (Size - 1);; i = (i + 1) & (Size - 1)) {
-            if (Keys[i] == K) {
-                return true;
+            const TKey& E = Keys[i];
+            if (E == TKey{}) {
+                return 0;
             }
-            if (Keys[i] == TKey{}) {
-                return false;
+            if (Same(E, K)) {
+                return static_cast<std::uint16_t>(E.B & LevelMask);
             }
         }
     }
-    void Insert(const TKey& K) {
-        if (2 * (Used + 1) > Size) {
-            Grow();
+    // Levels only rise: a position once proved lost stays so.
+    void Record(const TKey& K, std::uint16_t Level) {
+        std::size_t i = K.A & (Size - 1);
+        for (; Keys[i] != TKey{}; i = (i + 1) & (Size - 1)) {
+            if (Same(Keys[i], K)) {
+                if ((Keys[i].B & LevelMask) < Level) {
+                    Keys[i].B = (K.B & ~LevelMask) | Level;
+                }
+                return;
+            }
         }
-        Place(Stored(K));
+        if (2 * (Used + 1) > Size) {
+            if (2 * Size > Cap) {
+                return;
+            }
+            Grow();
+            Record(K, Level);
+            return;
+        }
+        Keys[i] = {K.A, (K.B & ~LevelMask) | Level};
         ++Used;
     }
 
@@ -90,8 +111,11 @@ private:
         void operator()(TKey* Block) const { std::free(Block); }
     };
     using TBlock = std::unique_ptr<TKey[], TFree>;
+    static constexpr std::uint64_t LevelMask = 0xFFFF;
 
+    // In entries; Size, a power of two, never passes Cap.
     std::size_t Size = 1U << 10;
+    std::size_t Cap;
     TBlock Keys;
     std::size_t Used = 0;
 
@@ -102,13 +126,8 @@ private:
         }
         return TBlock(Block);
     }
-    static TKey Stored(const TKey& K) { return K == TKey{} ? TKey{0, 1} : K; }
-    void Place(const TKey& K) {
-        std::size_t i = K.A & (Size - 1);
-        while (Keys[i] != TKey{}) {
-            i = (i + 1) & (Size - 1);
-        }
-        Keys[i] = K;
+    static bool Same(const TKey& E, const TKey& K) {
+        return E.A == K.A && ((E.B ^ K.B) & ~LevelMask) == 0;
     }
     void Grow() {
         TBlock Old = Allocate(2 * Size);
@@ -117,7 +136,11 @@ private:
         Size *= 2;
         for (std::size_t i = 0; i < OldSize; ++i) {
             if (Old[i] != TKey{}) {
-                Place(Old[i]);
+                std::size_t j = Old[i].A & (Size - 1);
+                while (Keys[j] != TKey{}) {
+                    j = (j + 1) & (Size - 1);
+                }
+                Keys[j] = Old[i];
             }
         }
     }
@@ -346,17 +369,21 @@ int StepsToBase(const TPosition& P, std::uint8_t Card) {
     return Step > High ? Step - High : Step - Low;
 }
 
-// How far from its pile a store card may be and still be parked before the next turn, with half
-// the reserve free or less.
-struct TOrdering {
-    int ParkAhead = 3;
-    int ParkAheadTight = 2;
-};
+// The last pass: the shoe, once spent, can never be refilled.
+bool LastPass(const TPosition& P) {
+    return P.RedealsLeft == 0 || (P.RedealsLeft == 1 && !P.DeckOut);
+}
+
+// How far from its pile a store card may be and still be parked before the next turn, in the
+// passes before the last: with half the reserve free or more, and with less.
+constexpr int ParkAhead = 3;
+constexpr int ParkAheadTight = 2;
 
 // The order moves are tried in, which prunes nothing: base moves, reserve cards first since they
 // free a place as well; then parking the store's card before turning when it will fit soon (the
-// more free places, the longer it may wait), else after.
-TMoveList MovesOf(const TPosition& P, const TOrdering& Order = {}) {
+// more free places, the longer it may wait), else after. In the last pass a card left on the
+// store may be buried for good, so there parking always comes first.
+TMoveList MovesOf(const TPosition& P) {
     TMoveList L;
     const TWanted W = WantedOf(P);
     for (std::size_t i = 0; i < P.Reserve.size() && P.Reserve[i] != NoCard; ++i) {
@@ -373,7 +400,7 @@ TMoveList MovesOf(const TPosition& P, const TOrdering& Order = {}) {
         P.StoreSize > 0 ? P.Store[static_cast<std::size_t>(P.StoreSize - 1)] : NoCard;
     const bool HalfFree = P.Reserve[ReservePlaces / 2] == NoCard;
     const bool ParkFirst =
-        CanPark && StepsToBase(P, Top) <= (HalfFree ? Order.ParkAhead : Order.ParkAheadTight);
+        CanPark && (LastPass(P) || StepsToBase(P, Top) <= (HalfFree ? ParkAhead : ParkAheadTight));
     if (ParkFirst) {
         L.Add({TMoveKind::StoreToReserve, -1, Top});
     }
@@ -407,88 +434,381 @@ bool IsSafe(const TPosition& P, const TMove& M) {
     return false;
 }
 
+// A card played from the reserve onto pile A loses nothing even with B behind, for the place it
+// leaves is kept for its twin. Against any line from before the move: until the line puts a card
+// of X's kind on A or B, the position after the move matches it with A a card ahead and a place
+// freer. If the line then plays X onto A, the two agree. If it plays X onto B, the position after
+// the move has A and B the other way round, which play alike: a pile takes cards by its top card
+// alone. If it plays the twin onto A (from the store's top or the reserve), the twin is parked
+// instead, in the place X left, while the line still holds X in its place: the two agree again,
+// X and its twin being the same card. If it plays the twin onto B, so does the position after
+// the move, which is then ahead.
+bool IsSafeFromReserve(const TMove& M) {
+    return M.Kind == TMoveKind::ReserveToBase;
+}
+
+constexpr std::array<int, 8> OuterPiles{0, 1, 2, 3, 5, 6, 7, 8};
+// The other pile of the same suit: 0 and 2, 3 and 5, 6 and 8, 1 and 7.
+constexpr std::array<int, BasePiles> TwinPile{2, 7, 0, 5, 4, 3, 8, 1, 6};
+// The two piles of each suit, by suit: clubs, diamonds, hearts, spades.
+constexpr std::array<std::array<int, 2>, 4> SuitPiles{{{6, 8}, {3, 5}, {1, 7}, {0, 2}}};
+
+// How many positions one look at the easier game may take before it gives up.
+constexpr std::uint64_t RelaxedBudget = 1000;
+
+// The last pass made easier: every card still in the shoe lies face up, free to play at any time.
+// Any line of the real game is a line here (a turned card is played or parked from this free
+// stock instead, and the store holds only the cards it held to start with), so a position that
+// cannot be won here cannot be won at all. What is left is to work the store down from its top
+// card: each either goes onto the base or into the reserve while a place is free. Only for
+// positions that hold every card twice, since the free stock is what is on no pile or place.
+class TRelaxed {
+public:
+    explicit TRelaxed(const TPosition& Root) {
+        std::array<int, CardKinds> Count{};
+        for (int s = 0; s < TDeck::Size; ++s) {
+            if (SlotIn(Root, s) && Root.ShoeCards[static_cast<std::size_t>(s)] < CardKinds) {
+                ++Count[Root.ShoeCards[static_cast<std::size_t>(s)]];
+            }
+        }
+        for (int i = 0; i < Root.StoreSize; ++i) {
+            ++Count[Root.Store[static_cast<std::size_t>(i)] % CardKinds];
+        }
+        for (const std::uint8_t C : Root.Reserve) {
+            if (C < CardKinds) {
+                ++Count[C];
+            }
+        }
+        // Every pile but the hearts ace's starts from a king, the Mirkaz included.
+        for (int p = 0; p < BasePiles; ++p) {
+            const std::uint8_t Top = Root.BaseTop[static_cast<std::size_t>(p)];
+            if (Top >= CardKinds) {
+                return;
+            }
+            if (p != 1) {
+                ++Count[static_cast<std::size_t>(FaceImage(FaceSuit(Top), KingRank))];
+            }
+            for (int r = 0; p != CentrePile && r <= BuildStep(Top); ++r) {
+                ++Count[static_cast<std::size_t>(FaceImage(FaceSuit(Top), r))];
+            }
+        }
+        Whole = std::all_of(Count.begin(), Count.end(), [](int N) { return N == 2; });
+    }
+
+    enum class TOutcome { Won, Dead, Open };
+
+    // Looks at no more than Budget positions; Work counts those looked at. Open as well before the
+    // last pass and for a position that does not hold every card twice.
+    TOutcome Look(const TPosition& P, std::uint64_t Budget, std::uint64_t& Work) {
+        if (!Whole || !LastPass(P)) {
+            return TOutcome::Open;
+        }
+        Store = P.Store;
+        Where.fill({NoPlace, NoPlace});
+        for (int i = 0; i < P.StoreSize; ++i) {
+            auto& W = Where[Store[static_cast<std::size_t>(i)]];
+            (W[0] == NoPlace ? W[0] : W[1]) = static_cast<std::uint8_t>(i);
+        }
+        if (++Generation == 0) {
+            Stamps.fill(0);
+            Generation = 1;
+        }
+        Marked = 0;
+        Left = Budget;
+        TState S;
+        S.Top = P.BaseTop;
+        S.Height = static_cast<std::uint8_t>(P.StoreSize);
+        S.Reserve = P.Reserve;
+        const TOutcome O = Explore(S);
+        Work += Budget - Left;
+        return O;
+    }
+
+private:
+    // The store is what it was to start with, worked down to Height cards.
+    struct TState {
+        std::array<std::uint8_t, BasePiles> Top{};
+        std::uint8_t Height = 0;
+        std::array<std::uint8_t, ReservePlaces> Reserve{};
+        friend bool operator==(const TState&, const TState&) = default;
+    };
+    static constexpr std::uint8_t NoPlace = 0xFF;
+    static constexpr std::size_t SeenSize = 1U << 10;
+
+    bool Whole = false;
+    std::array<std::uint8_t, TDeck::Size> Store{};
+    // The one or two store places of each card.
+    std::array<std::array<std::uint8_t, 2>, CardKinds> Where{};
+    // Dead ends of this look, in a small open-addressed set that forgets by generation; once
+    // half full it only stops learning.
+    std::array<TState, SeenSize> Seen{};
+    std::array<std::uint32_t, SeenSize> Stamps{};
+    std::uint32_t Generation = 0;
+    std::size_t Marked = 0;
+    std::uint64_t Left = 0;
+
+    static std::size_t Home(const TState& S) {
+        std::uint64_t H = 0xCBF29CE484222325ULL;
+        auto Mix = [&H](std::uint8_t B) { H = (H ^ B) * 0x100000001B3ULL; };
+        std::for_each(S.Top.begin(), S.Top.end(), Mix);
+        Mix(S.Height);
+        std::for_each(S.Reserve.begin(), S.Reserve.end(), Mix);
+        return static_cast<std::size_t>(H ^ (H >> 29)) & (SeenSize - 1);
+    }
+    bool Dead(const TState& S) const {
+        for (std::size_t i = Home(S); Stamps[i] == Generation; i = (i + 1) & (SeenSize - 1)) {
+            if (Seen[i] == S) {
+                return true;
+            }
+        }
+        return false;
+    }
+    void MarkDead(const TState& S) {
+        if (2 * Marked >= SeenSize) {
+            return;
+        }
+        std::size_t i = Home(S);
+        while (Stamps[i] == Generation) {
+            i = (i + 1) & (SeenSize - 1);
+        }
+        Seen[i] = S;
+        Stamps[i] = Generation;
+        ++Marked;
+    }
+
+    int InStore(std::uint8_t Card, int Height) const {
+        const auto& W = Where[Card];
+        return (W[0] < Height ? 1 : 0) + (W[1] < Height ? 1 : 0);
+    }
+    // Copies on no pile and not in what is left of the store: in the free stock or the reserve.
+    int Free(const TState& S, std::uint8_t Card) const {
+        int N = 2 - InStore(Card, S.Height);
+        for (int p : SuitPiles[static_cast<std::size_t>(FaceSuit(Card))]) {
+            N -= BuildStep(S.Top[static_cast<std::size_t>(p)]) >= FaceRank(Card) ? 1 : 0;
+        }
+        return N;
+    }
+    static std::uint8_t Wanted(std::uint8_t Top) {
+        return static_cast<std::uint8_t>(FaceImage(FaceSuit(Top), (FaceRank(Top) + 1) % 13));
+    }
+    static bool Complete(std::uint8_t Top) { return FaceRank(Top) == KingRank - 1; }
+    // A free card is played from the reserve when a copy is there: the same card, a place freer.
+    static void TakeFree(TState& S, std::uint8_t Card) {
+        auto At = std::find(S.Reserve.begin(), S.Reserve.end(), Card);
+        if (At != S.Reserve.end()) {
+            *At = NoCard;
+            std::sort(S.Reserve.begin(), S.Reserve.end());
+        }
+    }
+    // The plays that need no choice here, by the arguments of the real game's safe moves. The
+    // store's top card that fits is played: whatever a line does with it, the place it would
+    // take, or the pile the other way round, serves its twin instead. So is a free card whose
+    // copy in the reserve can go (its place then kept for the twin), or whose twin pile is level
+    // or ahead, or whose twin is not in the store, so that both copies serve either pile.
+    void Settle(TState& S) const {
+        for (bool Again = true; Again;) {
+            Again = false;
+            for (const auto& Pair : SuitPiles) {
+                for (std::size_t k = 0; k < 2; ++k) {
+                    const auto At = static_cast<std::size_t>(Pair[k]);
+                    const auto Twin = static_cast<std::size_t>(Pair[1 - k]);
+                    if (Complete(S.Top[At])) {
+                        continue;
+                    }
+                    const std::uint8_t Card = Wanted(S.Top[At]);
+                    if (S.Height > 0 && Store[S.Height - 1U] == Card) {
+                        --S.Height;
+                        S.Top[At] = Card;
+                        Again = true;
+                        continue;
+                    }
+                    const bool Level = BuildStep(S.Top[Twin]) >= BuildStep(S.Top[At]);
+                    const bool Parked =
+                        std::find(S.Reserve.begin(), S.Reserve.end(), Card) != S.Reserve.end();
+                    if (Free(S, Card) > 0 && (Level || Parked || InStore(Card, S.Height) == 0)) {
+                        TakeFree(S, Card);
+                        S.Top[At] = Card;
+                        Again = true;
+                    }
+                }
+            }
+        }
+    }
+
+    // Parking first: a win here is usually found at once that way, and most looks end in one.
+    TOutcome Explore(TState S) {
+        Settle(S);
+        bool Won = S.Height == 0;
+        for (int p : OuterPiles) {
+            Won = Won && Complete(S.Top[static_cast<std::size_t>(p)]);
+        }
+        if (Won) {
+            return TOutcome::Won;
+        }
+        if (Dead(S)) {
+            return TOutcome::Dead;
+        }
+        if (Left == 0) {
+            return TOutcome::Open;
+        }
+        --Left;
+        bool Open = false;
+        auto Try = [&](const TState& Next) {
+            const TOutcome O = Explore(Next);
+            Open = Open || O == TOutcome::Open;
+            return O == TOutcome::Won;
+        };
+        if (S.Height > 0 && S.Reserve.back() == NoCard) {
+            TState Next = S;
+            Next.Reserve.back() = Store[--Next.Height];
+            std::sort(Next.Reserve.begin(), Next.Reserve.end());
+            if (Try(Next)) {
+                return TOutcome::Won;
+            }
+        }
+        for (int p : OuterPiles) {
+            const auto At = static_cast<std::size_t>(p);
+            const auto Twin = static_cast<std::size_t>(TwinPile[At]);
+            if (Complete(S.Top[At]) || (S.Top[Twin] == S.Top[At] && Twin < At)) {
+                continue;
+            }
+            const std::uint8_t Card = Wanted(S.Top[At]);
+            if (Free(S, Card) > 0) {
+                TState Next = S;
+                TakeFree(Next, Card);
+                Next.Top[At] = Card;
+                if (Try(Next)) {
+                    return TOutcome::Won;
+                }
+            }
+        }
+        if (Open) {
+            return TOutcome::Open;
+        }
+        MarkDead(S);
+        return TOutcome::Dead;
+    }
+};
+
+// What one search run found from a position: a win, a proof that there is none, or neither
+// within the departures from the preferred order it was allowed.
+enum class TFound { Won, Lost, Open };
+
 class TSearch {
 public:
     TSearch(const TPosition& Root, const TSolveLimits& SearchLimits)
-        : Limits(SearchLimits), Slots(SlotsOf(Root)),
+        : Limits(SearchLimits), Slots(SlotsOf(Root)), Known(Limits.MaxMemory), Relaxed(Root),
           Deadline(Limits.MaxTime.count() > 0 ? std::chrono::steady_clock::now() + Limits.MaxTime
                                               : std::chrono::steady_clock::time_point::max()) {}
 
-    // One depth-first search in the given order with NodeBudget more nodes. Positions proved lost
-    // stay proved for the next run, whatever its order.
-    bool Run(const TPosition& Root, const TOrdering& RunOrder, std::uint64_t NodeBudget) {
-        Order = RunOrder;
-        Budget = Limits.MaxNodes - Nodes <= NodeBudget ? Limits.MaxNodes : Nodes + NodeBudget;
-        Stopped = false;
+    // One depth-first search that may take a move other than the first of a position at most
+    // Allow times on any line. What it learns stays learned for the next run.
+    TFound Run(const TPosition& Root, int Allow) {
         Line.clear();
-        return Search(Root, KeyOf(Root));
+        return Search(Root, KeyOf(Root), Allow, false);
     }
 
     std::vector<TMove> Line;
     std::uint64_t Nodes = 0;
     bool Stopped = false;
 
-private:
-    const TSolveLimits& Limits;
-    TSlots Slots;
-    TOrdering Order;
-    std::uint64_t Budget = 0;
-    std::chrono::steady_clock::time_point Deadline;
-    // Positions whose every line was searched and lost; the game has no cycles, so a position
-    // reached again by another way is lost again. One entry per node at most.
-    TLostTable Lost;
-
-public:
     bool OutOfTime() const {
         return (Limits.Cancel != nullptr && Limits.Cancel->load(std::memory_order_relaxed)) ||
                std::chrono::steady_clock::now() >= Deadline;
     }
 
 private:
-    bool Search(const TPosition& P, const TKey& K) {
-        if (IsWon(P)) {
+    const TSolveLimits& Limits;
+    TSlots Slots;
+    // Positions whose every line was searched and lost (the game has no cycles, so a position
+    // reached again by another way is lost again), and positions searched without a win under
+    // some allowance. One entry per node at most.
+    TKnownTable Known;
+    TRelaxed Relaxed;
+    std::chrono::steady_clock::time_point Deadline;
+    std::uint64_t NextClockLook = 0;
+
+    bool OutOfBudget() {
+        if (Nodes >= Limits.MaxNodes) {
             return true;
         }
-        TMoveList L = MovesOf(P, Order);
-        if ((Limits.Rules & RuleSafeBaseMove) != 0) {
-            for (int i = 0; i < L.Size; ++i) {
-                if (IsSafe(P, L.Moves[static_cast<std::size_t>(i)])) {
-                    L.Moves[0] = L.Moves[static_cast<std::size_t>(i)];
-                    L.Size = 1;
-                    break;
-                }
+        if (Nodes >= NextClockLook) {
+            NextClockLook = Nodes + 1024;
+            return OutOfTime();
+        }
+        return false;
+    }
+
+    TFound Search(const TPosition& P, const TKey& K, int Allow, bool Turned) {
+        if (IsWon(P)) {
+            return TFound::Won;
+        }
+        TMoveList L = MovesOf(P);
+        for (int i = 0; i < L.Size; ++i) {
+            const TMove& M = L.Moves[static_cast<std::size_t>(i)];
+            if (((Limits.Rules & RuleSafeBaseMove) != 0 && IsSafe(P, M)) ||
+                ((Limits.Rules & RuleSafeReserveMove) != 0 && IsSafeFromReserve(M))) {
+                L.Moves[0] = M;
+                L.Size = 1;
+                break;
             }
         }
         // A position with one move is lost exactly when the next one is, and that one is looked
         // up in its turn: only branching positions go into the table.
         const bool Branches = L.Size > 1;
-        if (Branches && Lost.Contains(K)) {
-            return false;
+        if (Branches) {
+            const std::uint16_t Level = Known.Find(K);
+            if (Level == TKnownTable::LostLevel) {
+                return TFound::Lost;
+            }
+            if (Level > Allow) {
+                return TFound::Open; // searched already with this allowance or more
+            }
         }
-        if (Nodes >= Budget || (Nodes % 1024 == 0 && OutOfTime())) {
+        if (OutOfBudget()) {
             Stopped = true;
-            return false;
+            return TFound::Open;
         }
         ++Nodes;
+        // Looked at after a turn, the one move that puts a card out of the easier game's reach
+        // (any other is a move of its own), and only where there is a choice: with none, the
+        // next position is looked at in its turn.
+        if (Branches && Turned && (Limits.Rules & RuleLastPassRelaxation) != 0 &&
+            Relaxed.Look(P, std::min(RelaxedBudget, Limits.MaxNodes - Nodes), Nodes) ==
+                TRelaxed::TOutcome::Dead) {
+            Known.Record(K, TKnownTable::LostLevel);
+            return TFound::Lost;
+        }
+        bool Complete = true;
         for (int i = 0; i < L.Size; ++i) {
+            const int Cost = i == 0 ? 0 : 1;
+            if (Cost > Allow) {
+                Complete = false;
+                break;
+            }
             const TMove& M = L.Moves[static_cast<std::size_t>(i)];
             TPosition Next = P;
             TKey NextKey = K;
             Apply(Next, M, Slots, NextKey);
             Line.push_back(M);
-            if (Search(Next, NextKey)) {
-                return true;
+            const TFound F = Search(Next, NextKey, Allow - Cost, M.Kind == TMoveKind::Shoe);
+            if (F == TFound::Won) {
+                return F;
             }
             Line.pop_back();
             if (Stopped) {
-                return false;
+                return TFound::Open;
             }
+            Complete = Complete && F == TFound::Lost;
         }
         if (Branches) {
-            Lost.Insert(K);
+            Known.Record(K, Complete ? TKnownTable::LostLevel
+                                     : static_cast<std::uint16_t>(std::min(Allow + 1, MaxLevel)));
         }
-        return false;
+        return Complete ? TFound::Lost : TFound::Open;
     }
+
+    static constexpr int MaxLevel = TKnownTable::LostLevel - 1;
 };
 
 } // namespace
@@ -541,31 +861,42 @@ TPosition Play(const TPosition& From, const TMove& Move) {
     return P;
 }
 
+std::optional<bool> LostEvenFaceUp(const TPosition& Position, std::uint64_t Budget) {
+    std::uint64_t Work = 0;
+    switch (TRelaxed(Position).Look(Position, Budget, Work)) {
+    case TRelaxed::TOutcome::Won:
+        return false;
+    case TRelaxed::TOutcome::Dead:
+        return true;
+    case TRelaxed::TOutcome::Open:
+        break;
+    }
+    return std::nullopt;
+}
+
 bool IsWon(const TPosition& Position) {
     return Position.ShoeIn[0] == 0 && Position.ShoeIn[1] == 0 && Position.StoreSize == 0 &&
            Position.Reserve[0] == NoCard;
 }
 
-// Wins are common and a search in a poor order can spend its budget deep in one lost subtree, so
-// a few short searches in other orders come first; the last one has the rest of the budget. A
-// search that ends within its share has covered every line, so its Lost is as good as any.
+// Most wins keep close to the preferred order of moves, but where they leave it may be anywhere
+// along a line hundreds of moves long: a plain depth-first search that took one wrong turn early
+// spends its whole budget below it. So the search runs again and again, each time allowed one
+// more departure from that order on any line, and every run finds what the ones before it
+// learned. A run that was never cut short by its allowance has covered every line, so its Lost
+// is a proof.
 TSolveResult Solve(const TPosition& From, const TSolveLimits& Limits) {
-    static constexpr std::array<TOrdering, 4> Orders{{{3, 2}, {1, 0}, {5, 3}, {3, 2}}};
     TSearch Search(From, Limits);
     TSolveResult R;
-    for (std::size_t i = 0; i < Orders.size(); ++i) {
-        const std::uint64_t Share =
-            i + 1 < Orders.size() ? Limits.MaxNodes / 8 : std::numeric_limits<std::uint64_t>::max();
-        if (Search.Run(From, Orders[i], Share)) {
+    for (int Allow = 0; !Search.Stopped; ++Allow) {
+        const TFound F = Search.Run(From, Allow);
+        if (F == TFound::Won) {
             R.Verdict = TVerdict::Won;
             R.Line = std::move(Search.Line);
             break;
         }
-        if (!Search.Stopped) {
+        if (F == TFound::Lost) {
             R.Verdict = TVerdict::Lost;
-            break;
-        }
-        if (Search.OutOfTime()) {
             break;
         }
     }

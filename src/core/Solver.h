@@ -7,7 +7,9 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace mirkaz {
@@ -58,26 +60,41 @@ std::vector<TMove> LegalMoves(const TPosition& From);
 TPosition Play(const TPosition& From, const TMove& Move);
 // Every card is on the base.
 bool IsWon(const TPosition& Position);
+// The last pass made easier, every card left in the shoe face up and free to play at any time:
+// true when even that cannot be won (and so neither can the position), false when it can. None
+// before the last pass, for a position that does not hold every card twice, or when Budget
+// positions did not settle it.
+std::optional<bool> LostEvenFaceUp(const TPosition& Position, std::uint64_t Budget);
 
 enum class TVerdict { Won, Lost, Unknown };
 
-// Pruning rules the search may use, each one proved not to turn a win into a loss; tests switch
-// them off to compare.
+// Pruning rules and loss proofs the search may use, each one proved not to turn a win into a
+// loss; tests switch them off to compare.
 enum TSolveRule : unsigned {
     // A card that fits a base pile whose twin pile of the same suit is level with it or ahead is
     // played at once, with no other move tried from that position.
     RuleSafeBaseMove = 1U << 0,
+    // So is any card that fits a base pile from the reserve.
+    RuleSafeReserveMove = 1U << 1,
+    // In the last pass, a position that is lost even with the rest of the shoe face up and free
+    // to play in any order is lost.
+    RuleLastPassRelaxation = 1U << 2,
 };
-inline constexpr unsigned AllSolveRules = RuleSafeBaseMove;
+inline constexpr unsigned AllSolveRules =
+    RuleSafeBaseMove | RuleSafeReserveMove | RuleLastPassRelaxation;
 
 // Chosen so that a hint answers within 100 ms at the 99th percentile (see bench/SolverBench.cpp).
 inline constexpr std::uint64_t DefaultNodeBudget = 100'000;
+// What the search learns about positions outgrows its budget only for long searches; past this
+// it learns nothing new but goes on.
+inline constexpr std::size_t DefaultSolveMemory = std::size_t{64} << 20;
 
 struct TSolveLimits {
     std::uint64_t MaxNodes = DefaultNodeBudget;
     std::chrono::steady_clock::duration MaxTime{}; // zero: no time cap
     const std::atomic<bool>* Cancel = nullptr;     // when set to true: stop soon, Unknown
     unsigned Rules = AllSolveRules;
+    std::size_t MaxMemory = DefaultSolveMemory; // bytes
 };
 
 struct TSolveResult {

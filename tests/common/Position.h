@@ -111,6 +111,15 @@ public:
         }
         return *this;
     }
+    // A base pile built from where the deal starts it (its king, or the hearts ace on pile 1) up
+    // to Top.
+    TPosition& BaseTo(int PileNo, std::string_view Top) {
+        const TCard T = Card(Top);
+        if (PileNo == 1) {
+            return BaseRun(PileNo, "Ah", T.Rank + 1);
+        }
+        return BaseRun(PileNo, CardName(TCard(T.Suit, 12)), T.Rank == 12 ? 1 : T.Rank + 2);
+    }
     // Every outer pile complete to its queen and the Mirkaz in the centre: a won table.
     TPosition& AllBaseComplete() {
         BaseRun(0, "Ks", 13).BaseRun(1, "Ah", 12).BaseRun(2, "Ks", 13);
