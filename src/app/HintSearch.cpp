@@ -19,18 +19,28 @@ bool THintSearch::Busy() const {
     return Run != nullptr && !Run->Answered;
 }
 
-void THintSearch::Ask(const TSolveLimits& Limits) {
-    if (const auto Hint = Hinter.FromLine(Game)) {
+void THintSearch::Ask(const TSolveLimits& Limits, const TSolveLimits& ThinkOnLimits) {
+    ThinkOn = ThinkOnLimits;
+    if (const auto Hint = Hinter.Kept(Game)) {
         Show(*Hint);
         return;
     }
     if (Busy() && Run->Generation == Generation) {
+        if (Run->ThinkingOn) {
+            const TPosition At = PositionOf(Game);
+            Show(*Hinter.Take(Game, At, {}));
+        }
         return;
     }
+    Start(Limits, false);
+}
+
+void THintSearch::Start(const TSolveLimits& Limits, bool ThinkingOn) {
     Stop();
     Run = std::make_unique<TRun>();
     Run->Serial = ++Serials;
     Run->Generation = Generation;
+    Run->ThinkingOn = ThinkingOn;
     TSolveLimits Bounded = Limits;
     Bounded.Cancel = &Run->Cancel;
     Run->Worker = std::thread(
@@ -61,13 +71,20 @@ void THintSearch::Stop() {
 
 void THintSearch::Finish(std::uint64_t Serial, std::uint64_t ForGeneration, const TPosition& From,
                          TSolveResult Result) {
-    if (Run != nullptr && Run->Serial == Serial) {
+    const bool Current = Run != nullptr && Run->Serial == Serial;
+    if (Current) {
         Run->Answered = true;
     }
     if (ForGeneration != Generation) {
         return;
     }
-    if (const auto Hint = Hinter.Take(Game, From, std::move(Result))) {
-        Show(*Hint);
+    const bool Guessed = Result.Verdict == TVerdict::Unknown;
+    const auto Hint = Hinter.Take(Game, From, std::move(Result));
+    if (!Hint || (Current && Run->ThinkingOn)) {
+        return;
+    }
+    Show(*Hint);
+    if (Guessed && Current) {
+        Start(ThinkOn, true);
     }
 }

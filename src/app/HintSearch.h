@@ -20,6 +20,10 @@ class TGame;
 // The longest a hint's search runs on top of its node budget: a hint still comes quickly on a
 // slow machine, as a guess if it must.
 inline constexpr std::chrono::milliseconds HintTimeCap{100};
+// After a guess the search for that position may go on behind the game, for the next hint, up
+// to this long or this many nodes (about two seconds here; see bench/SolverBench.cpp).
+inline constexpr std::chrono::seconds HintThinkOnCap{3};
+inline constexpr std::uint64_t HintThinkOnNodes = 8'000'000;
 
 class THintSearch final : public QObject {
 public:
@@ -30,9 +34,12 @@ public:
     // Stops a running search and waits for its thread.
     ~THintSearch() override;
 
-    // A hint for the game as it stands: at once from a kept winning line, otherwise from a search
-    // started now (none if one for this position is still running) and shown when it ends.
-    void Ask(const mirkaz::TSolveLimits& Limits);
+    // A hint for the game as it stands: at once from a kept winning line or proved loss,
+    // otherwise from a search started now (none if one for this position is still running) and
+    // shown when it ends. A search that has to guess goes on behind the game within ThinkOn,
+    // showing nothing: what it finds is kept for the next Ask, and an Ask while it runs gets a
+    // guess again at once.
+    void Ask(const mirkaz::TSolveLimits& Limits, const mirkaz::TSolveLimits& ThinkOn);
     // The game has changed or may have: a running search stops, and its answer is dropped.
     void Forget();
     // A search has been started whose answer has not come back yet.
@@ -49,6 +56,7 @@ private:
         std::uint64_t Generation = 0;
         std::atomic<bool> Cancel{false};
         bool Answered = false; // read and written on the interface thread only
+        bool ThinkingOn = false;
         std::thread Worker;
     };
 
@@ -59,7 +67,9 @@ private:
     std::uint64_t Generation = 0;
     std::uint64_t Serials = 0;
     std::unique_ptr<TRun> Run; // the last search started
+    mirkaz::TSolveLimits ThinkOn;
 
+    void Start(const mirkaz::TSolveLimits& Limits, bool ThinkingOn);
     void Stop();
     void Finish(std::uint64_t Serial, std::uint64_t ForGeneration, const mirkaz::TPosition& From,
                 mirkaz::TSolveResult Result);

@@ -231,7 +231,7 @@ void TForm1::HideCursor() {
 }
 
 void TForm1::HintKeyDown() {
-    Hints.Ask(HintLimits);
+    Hints.Ask(HintLimits, HintThinkOnLimits);
 }
 
 void TForm1::ShowHint(const THint& Hint) {

@@ -92,8 +92,10 @@ public:
 
     // The hint key: the frame goes to the place to act on next, and a screen reader hears it.
     void HintKeyDown();
-    // How far a hint's search may go; tests narrow or widen it.
+    // How far a hint's search may go, and after a guess how far it may go on behind the game;
+    // tests narrow or widen them.
     mirkaz::TSolveLimits HintLimits{mirkaz::DefaultNodeBudget, HintTimeCap};
+    mirkaz::TSolveLimits HintThinkOnLimits{HintThinkOnNodes, HintThinkOnCap};
     // Said before the hinted place's name until the next key or click; empty when no hint shows.
     std::string_view HintWords;
     // A key or click came: the hint has been heard and is said no more.

@@ -176,6 +176,13 @@ std::optional<THint> THinter::FromLine(const TGame& Game) const {
     return THint{THint::TKind::Proved, Place};
 }
 
+std::optional<THint> THinter::Kept(const TGame& Game) const {
+    if (LostAt.has_value() && *LostAt == PositionOf(Game)) {
+        return THint{THint::TKind::Lost, -1};
+    }
+    return FromLine(Game);
+}
+
 std::optional<THint> THinter::Take(const TGame& Game, const TPosition& From, TSolveResult Result) {
     const TPosition At = PositionOf(Game);
     if (!(At == From)) {
@@ -184,6 +191,7 @@ std::optional<THint> THinter::Take(const TGame& Game, const TPosition& From, TSo
     Reset();
     switch (Result.Verdict) {
     case TVerdict::Lost:
+        LostAt = From;
         return THint{THint::TKind::Lost, -1};
     case TVerdict::Won: {
         TPosition P = From;
@@ -207,10 +215,11 @@ std::optional<THint> THinter::Take(const TGame& Game, const TPosition& From, TSo
 void THinter::Reset() {
     Line.clear();
     Along.clear();
+    LostAt.reset();
 }
 
 THint HintNow(THinter& Hinter, const TGame& Game, const TSolveLimits& Limits) {
-    if (auto Hint = Hinter.FromLine(Game)) {
+    if (auto Hint = Hinter.Kept(Game)) {
         return *Hint;
     }
     const TPosition From = PositionOf(Game);

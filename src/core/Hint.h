@@ -21,19 +21,23 @@ public:
     // Cheap, for the interface thread: the hint from the kept winning line if it covers the
     // game's position.
     std::optional<THint> FromLine(const TGame& Game) const;
+    // As cheap: FromLine, or Lost when the game stands where a search proved the loss.
+    std::optional<THint> Kept(const TGame& Game) const;
     // Turns a finished search that started from From into a hint for Game, keeping a winning
-    // line. nullopt when Game is no longer at From (the search is stale and must be dropped).
+    // line or the proved loss. nullopt when Game is no longer at From (the search is stale and
+    // must be dropped).
     std::optional<THint> Take(const TGame& Game, const TPosition& From, TSolveResult Result);
-    // Forgets the line.
+    // Forgets the line and the loss.
     void Reset();
 
 private:
     std::vector<TMove> Line;
     // The position before each move of Line.
     std::vector<TPosition> Along;
+    std::optional<TPosition> LostAt;
 };
 
-// FromLine, else Solve synchronously and Take: for tests, the soak and the benchmark.
+// Kept, else Solve synchronously and Take: for tests, the soak and the benchmark.
 THint HintNow(THinter& Hinter, const TGame& Game, const TSolveLimits& Limits = {});
 
 // The click that takes Game one step along Move (a pick, a pick cleared, or the move itself),

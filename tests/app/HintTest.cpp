@@ -49,6 +49,27 @@ TSolveResult HeldSolve(const TPosition& From, const TSolveLimits& Limits) {
     return Solve(From);
 }
 
+// The first search answers with a guess at once; any later one waits like HeldSolve.
+TSolveResult GuessThenHeld(const TPosition& From, const TSolveLimits& Limits) {
+    if (HeldCalls++ == 0) {
+        return {};
+    }
+    while (!HeldRelease && !Limits.Cancel->load()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (Limits.Cancel->load()) {
+        ++HeldCancels;
+        return {};
+    }
+    return Solve(From, Limits);
+}
+
+std::atomic<int> SolveCalls = 0;
+TSolveResult CountedSolve(const TPosition& From, const TSolveLimits& Limits) {
+    ++SolveCalls;
+    return Solve(From, Limits);
+}
+
 QList<QPair<QAccessible::Event, int>> Events;
 void RecordEvent(QAccessibleEvent* Event) {
     Events.push_back({Event->type(), Event->child()});
@@ -144,7 +165,7 @@ private slots:
         Boxes.clear();
         Captions.clear();
         Events.clear();
-        HeldCalls = HeldCancels = 0;
+        HeldCalls = HeldCancels = SolveCalls = 0;
         HeldRelease = false;
     }
     void cleanup() {
@@ -315,6 +336,47 @@ private slots:
         Key(Qt::Key_H);
         QCOMPARE(Form->HintWords, Texts::HintProved);
         QCOMPARE(HeldCalls.load(), 2);
+    }
+
+    void guessThinksOnForTheNextHint() {
+        Open(HardSeed);
+        THintSearch::Solver = CountedSolve;
+        Form->HintLimits.MaxNodes = 1;
+        Form->HintThinkOnLimits.MaxTime = {};
+        QCOMPARE(SolveCalls.load(), 0); // nothing searched before H
+        QVERIFY(AskHint());
+        QCOMPARE(Form->HintWords, Texts::HintGuess);
+        QVERIFY(WaitFor([&] { return !Form->HintSought(); }));
+        QCOMPARE(SolveCalls.load(), 2);
+        // The next H answers from what the thinking found, with no search and nothing moved.
+        const std::string Before = StateOf(Game());
+        Key(Qt::Key_H);
+        QCOMPARE(Form->HintWords, Texts::HintProved);
+        QCOMPARE(SolveCalls.load(), 2);
+        QCOMPARE(StateOf(Game()), Before);
+    }
+
+    void thinkingOnStopsWhenTheGameMoves() {
+        Open(ProvedSeeds[0]);
+        THintSearch::Solver = GuessThenHeld;
+        QVERIFY(AskHint());
+        QCOMPARE(Form->HintWords, Texts::HintGuess);
+        QVERIFY(WaitFor([] { return HeldCalls == 2; }));
+        QVERIFY(Form->HintSought());
+        // H while it thinks: a guess again at once, and no other search.
+        Key(Qt::Key_Right);
+        QVERIFY(Form->HintWords.empty());
+        Key(Qt::Key_H);
+        QCOMPARE(Form->HintWords, Texts::HintGuess);
+        QCOMPARE(HeldCalls.load(), 2);
+        // A card turned: the thinking is dropped, and the next H searches afresh.
+        Click(ShoePlace);
+        QVERIFY(WaitFor([&] { return !Form->HintSought(); }));
+        QCOMPARE(HeldCancels.load(), 1);
+        HeldRelease = true;
+        QVERIFY(AskHint());
+        QCOMPARE(HeldCalls.load(), 3);
+        QCOMPARE(Form->HintWords, Texts::HintProved);
     }
 
     void closingDuringASearchStopsIt() {

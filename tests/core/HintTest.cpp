@@ -212,6 +212,29 @@ TEST(Hint, LostPositionsGiveNoPlace) {
     }
 }
 
+// A proved loss is kept for its position: asked again there, the hint needs no search; a move
+// away forgets it.
+TEST(Hint, ProvedLossIsKeptForItsPosition) {
+    TFakeWindow W;
+    TGame G(W, &SeedClock);
+    TPosition P(G);
+    P.OpeningBase().Passes(0, true).Store({"2c", "3c"});
+    int r = 0;
+    for (const char* Name : {"5s", "5s", "6s", "6s", "5d", "5d"}) {
+        P.Reserve(r++, Name);
+    }
+    TSolveLimits NoNodes;
+    NoNodes.MaxNodes = 0;
+    THinter H;
+    ASSERT_EQ(HintNow(H, G, NoNodes).Kind, THint::TKind::Guess);
+    EXPECT_EQ(HintNow(H, G).Kind, THint::TKind::Lost);
+    EXPECT_EQ(HintNow(H, G, NoNodes).Kind, THint::TKind::Lost);
+    ClickPlace(G, StorePlace);
+    ClickPlace(G, BasePiles + 7); // the three parked: still lost, but not proved so here
+    ASSERT_EQ(G.TopImage(AreaReserve, 7), FaceImage(0, 2));
+    EXPECT_EQ(HintNow(H, G, NoNodes).Kind, THint::TKind::Guess);
+}
+
 // With no budget the hint is a guess, and the guessed click is one the game takes: it picks the
 // card to play, or plays one of the moves the position allows.
 TEST(Hint, GuessIsALegalClick) {
