@@ -464,7 +464,7 @@ constexpr std::uint64_t RelaxedBudget = 1000;
 // positions that hold every card twice, since the free stock is what is on no pile or place.
 class TRelaxed {
 public:
-    explicit TRelaxed(const TPosition& Root) {
+    TRelaxed(const TPosition& Root, std::size_t MaxBytes) : DeadEnds(MaxBytes) {
         std::array<int, CardKinds> Count{};
         for (int s = 0; s < TDeck::Size; ++s) {
             if (SlotIn(Root, s) && Root.ShoeCards[static_cast<std::size_t>(s)] < CardKinds) {
@@ -509,11 +509,10 @@ public:
             auto& W = Where[Store[static_cast<std::size_t>(i)]];
             (W[0] == NoPlace ? W[0] : W[1]) = static_cast<std::uint8_t>(i);
         }
-        if (++Generation == 0) {
-            Stamps.fill(0);
-            Generation = 1;
+        for (int i = 0; i < P.StoreSize; ++i) {
+            const auto At = static_cast<std::size_t>(i);
+            Below[At + 1] = {Mix(Below[At].A, Store[At]), Mix(Below[At].B, Store[At] + 0x100U)};
         }
-        Marked = 0;
         Left = Budget;
         TState S;
         S.Top = P.BaseTop;
@@ -533,48 +532,35 @@ private:
         friend bool operator==(const TState&, const TState&) = default;
     };
     static constexpr std::uint8_t NoPlace = 0xFF;
-    static constexpr std::size_t SeenSize = 1U << 10;
 
     bool Whole = false;
     std::array<std::uint8_t, TDeck::Size> Store{};
     // The one or two store places of each card.
     std::array<std::array<std::uint8_t, 2>, CardKinds> Where{};
-    // Dead ends of this look, in a small open-addressed set that forgets by generation; once
-    // half full it only stops learning.
-    std::array<TState, SeenSize> Seen{};
-    std::array<std::uint32_t, SeenSize> Stamps{};
-    std::uint32_t Generation = 0;
-    std::size_t Marked = 0;
+    // Dead ends, kept from one look to the next: a state with the same cards left in the store,
+    // the same piles and the same reserve is as dead in any look. By a 128-bit key made from a
+    // hash of the store up to the state's height (Below) and the rest of the state.
+    TKnownTable DeadEnds;
+    std::array<TKey, TDeck::Size + 1> Below{TKey{0x6D69726B617A0001ULL, 0x6D69726B617A0002ULL}};
     std::uint64_t Left = 0;
 
-    static std::size_t Home(const TState& S) {
-        std::uint64_t H = 0xCBF29CE484222325ULL;
-        auto Mix = [&H](std::uint8_t B) { H = (H ^ B) * 0x100000001B3ULL; };
-        std::for_each(S.Top.begin(), S.Top.end(), Mix);
-        Mix(S.Height);
-        std::for_each(S.Reserve.begin(), S.Reserve.end(), Mix);
-        return static_cast<std::size_t>(H ^ (H >> 29)) & (SeenSize - 1);
+    static std::uint64_t Mix(std::uint64_t H, std::uint64_t V) {
+        std::uint64_t State = H ^ (V * 0xD6E8FEB86659FD93ULL);
+        return SplitMix(State);
     }
-    bool Dead(const TState& S) const {
-        for (std::size_t i = Home(S); Stamps[i] == Generation; i = (i + 1) & (SeenSize - 1)) {
-            if (Seen[i] == S) {
-                return true;
-            }
+    TKey KeyOf(const TState& S) const {
+        std::uint64_t Tops = 0, Places = 0;
+        for (int p : OuterPiles) {
+            Tops = Tops << 6 | S.Top[static_cast<std::size_t>(p)];
         }
-        return false;
+        for (std::uint8_t C : S.Reserve) {
+            Places = Places << 8 | C;
+        }
+        const TKey& B = Below[S.Height];
+        return {Mix(Mix(B.A, Tops), Places), Mix(Mix(B.B, Places), Tops)};
     }
-    void MarkDead(const TState& S) {
-        if (2 * Marked >= SeenSize) {
-            return;
-        }
-        std::size_t i = Home(S);
-        while (Stamps[i] == Generation) {
-            i = (i + 1) & (SeenSize - 1);
-        }
-        Seen[i] = S;
-        Stamps[i] = Generation;
-        ++Marked;
-    }
+    bool Dead(const TState& S) const { return DeadEnds.Find(KeyOf(S)) == TKnownTable::LostLevel; }
+    void MarkDead(const TState& S) { DeadEnds.Record(KeyOf(S), TKnownTable::LostLevel); }
 
     int InStore(std::uint8_t Card, int Height) const {
         const auto& W = Where[Card];
@@ -697,7 +683,8 @@ enum class TFound { Won, Lost, Open };
 class TSearch {
 public:
     TSearch(const TPosition& Root, const TSolveLimits& SearchLimits)
-        : Limits(SearchLimits), Slots(SlotsOf(Root)), Known(Limits.MaxMemory), Relaxed(Root),
+        : Limits(SearchLimits), Slots(SlotsOf(Root)),
+          Known(Limits.MaxMemory - Limits.MaxMemory / 4), Relaxed(Root, Limits.MaxMemory / 4),
           Deadline(Limits.MaxTime.count() > 0 ? std::chrono::steady_clock::now() + Limits.MaxTime
                                               : std::chrono::steady_clock::time_point::max()) {}
 
@@ -863,7 +850,7 @@ TPosition Play(const TPosition& From, const TMove& Move) {
 
 std::optional<bool> LostEvenFaceUp(const TPosition& Position, std::uint64_t Budget) {
     std::uint64_t Work = 0;
-    switch (TRelaxed(Position).Look(Position, Budget, Work)) {
+    switch (TRelaxed(Position, DefaultSolveMemory / 4).Look(Position, Budget, Work)) {
     case TRelaxed::TOutcome::Won:
         return false;
     case TRelaxed::TOutcome::Dead:
