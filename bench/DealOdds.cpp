@@ -24,7 +24,7 @@ using namespace mirkaz::test;
 // Far from the seeds the tests and bench/solver_bench use.
 constexpr long DefaultFirstSeed = 2'000'000;
 constexpr std::uint64_t FirstBudget = 100'000;
-constexpr std::uint64_t LastBudget = 1'000'000'000;
+constexpr std::uint64_t LastBudget = 100'000'000;
 
 bool WinBoxShown(const TFakeWindow& W) {
     return std::find(W.Messages.begin(), W.Messages.end(), Texts::MessageWon) != W.Messages.end();
