@@ -3,15 +3,16 @@
 
 #include "Game.h"
 
+#include <exception>
 #include <utility>
 
 using namespace mirkaz;
 
-THintSearch::THintSearch(const TGame& ForGame, TShow OnHint)
-    : Game(ForGame), Show(std::move(OnHint)) {}
+THintSearch::THintSearch(const TGame& ForGame, TShow OnHint, TFailed OnFailure)
+    : Game(ForGame), Show(std::move(OnHint)), Failed(std::move(OnFailure)) {}
 
 THintSearch::~THintSearch() {
-    // Joined before QObject's destructor runs, which drops an answer still queued for us.
+    // Joined before QObject's destructor runs, which drops a message still queued for us.
     Stop();
 }
 
@@ -25,24 +26,29 @@ void THintSearch::Ask(const TSolveLimits& Limits) {
         return;
     }
     if (Busy() && Run->Generation == Generation) {
+        // This position's search is on. If it has ended and its message is late, or could not be
+        // sent, its answer is taken now.
+        if (Run->Done.load(std::memory_order_acquire)) {
+            Answer();
+        }
         return;
     }
     Stop();
-    Run = std::make_unique<TRun>();
-    Run->Serial = ++Serials;
-    Run->Generation = Generation;
-    TSolveLimits Bounded = Limits;
-    Bounded.Cancel = &Run->Cancel;
-    Run->Worker = std::thread(
-        [this, Bounded, From = PositionOf(Game), Serial = Run->Serial, ForGeneration = Generation] {
-            TSolveResult Result = Solver(From, Bounded);
-            QMetaObject::invokeMethod(
-                this,
-                [this, Serial, ForGeneration, From, Result = std::move(Result)]() mutable {
-                    Finish(Serial, ForGeneration, From, std::move(Result));
-                },
-                Qt::QueuedConnection);
-        });
+    Run.reset();
+    try {
+        auto Next = std::make_unique<TRun>();
+        Next->Generation = Generation;
+        Next->From = PositionOf(Game);
+        TSolveLimits Bounded = Limits;
+        Bounded.Cancel = &Next->Cancel;
+        TRun& For = *Next;
+        Next->Worker = std::thread([this, &For, Bounded] { Search(For, Bounded); });
+        Run = std::move(Next);
+    } catch (const std::exception&) {
+        // No memory for the run, or the system would not start a thread: nothing is left
+        // running, and the next H tries again.
+        Failed();
+    }
 }
 
 void THintSearch::Forget() {
@@ -59,15 +65,40 @@ void THintSearch::Stop() {
     }
 }
 
-void THintSearch::Finish(std::uint64_t Serial, std::uint64_t ForGeneration, const TPosition& From,
-                         TSolveResult Result) {
-    if (Run != nullptr && Run->Serial == Serial) {
-        Run->Answered = true;
+// On the search's thread. Nothing may leave it: an exception escaping a thread ends the program.
+void THintSearch::Search(TRun& For, TSolveLimits Limits) {
+    try {
+        For.Result = Solver(For.From, Limits);
+    } catch (...) {
+        For.Result.reset(); // out of memory: told as a failed search
     }
-    if (ForGeneration != Generation) {
+    For.Done.store(true, std::memory_order_release);
+    try {
+        QMetaObject::invokeMethod(this, &THintSearch::Finish, Qt::QueuedConnection);
+    } catch (...) {
+        // No memory for the message: the next H finds the answer waiting.
+    }
+}
+
+void THintSearch::Finish() {
+    // The message may come from a search that has since been replaced: whichever search is the
+    // last one is answered, once, when it is done.
+    if (Busy() && Run->Done.load(std::memory_order_acquire)) {
+        Answer();
+    }
+}
+
+void THintSearch::Answer() {
+    TRun& Done = *Run;
+    Done.Answered = true;
+    if (Done.Generation != Generation) {
         return;
     }
-    if (const auto Hint = Hinter.Take(Game, From, std::move(Result))) {
+    if (!Done.Result) {
+        Failed();
+        return;
+    }
+    if (const auto Hint = Hinter.Take(Game, Done.From, std::move(*Done.Result))) {
         Show(*Hint);
     }
 }
