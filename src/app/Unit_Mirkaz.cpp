@@ -179,6 +179,14 @@ void TForm1::FormMouseUp(Qt::MouseButton Button, int X, int Y) {
 }
 
 bool TForm1::FormKeyDown(int Key, Qt::KeyboardModifiers Modifiers) {
+    // Ctrl+Q and Ctrl+Z under a Russian layout alone. They are no second shortcuts of the
+    // commands: where a Latin layout is there too, Qt offers both letters for one key press, and
+    // two shortcuts of one command would then cancel each other out.
+    if ((Modifiers & ~Qt::KeypadModifier) == Qt::ControlModifier &&
+        (Key == QuitKeyCyrillic || Key == UndoKeyCyrillic)) {
+        (Key == QuitKeyCyrillic ? mnuExit : mnuUndo)->trigger(); // nothing while disabled
+        return true;
+    }
     if ((Modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0) {
         return false;
     }
