@@ -3,10 +3,18 @@
 
 #include "Game.h"
 
+#include <QCoreApplication>
+
 #include <exception>
 #include <utility>
 
 using namespace mirkaz;
+
+namespace {
+
+const QEvent::Type SearchDone = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+} // namespace
 
 THintSearch::THintSearch(const TGame& ForGame, TShow OnHint, TFailed OnFailure)
     : Game(ForGame), Show(std::move(OnHint)), Failed(std::move(OnFailure)) {}
@@ -39,6 +47,7 @@ void THintSearch::Ask(const TSolveLimits& Limits) {
         auto Next = std::make_unique<TRun>();
         Next->Generation = Generation;
         Next->From = PositionOf(Game);
+        Next->Message = std::make_unique<QEvent>(SearchDone);
         TSolveLimits Bounded = Limits;
         Bounded.Cancel = &Next->Cancel;
         TRun& For = *Next;
@@ -74,10 +83,18 @@ void THintSearch::Search(TRun& For, TSolveLimits Limits) {
     }
     For.Done.store(true, std::memory_order_release);
     try {
-        QMetaObject::invokeMethod(this, &THintSearch::Finish, Qt::QueuedConnection);
+        QCoreApplication::postEvent(this, For.Message.release());
     } catch (...) {
-        // No memory for the message: the next H finds the answer waiting.
+        // The toolkit found no memory to queue it: the next H finds the answer waiting.
     }
+}
+
+bool THintSearch::event(QEvent* Event) {
+    if (Event->type() == SearchDone) {
+        Finish();
+        return true;
+    }
+    return QObject::event(Event);
 }
 
 void THintSearch::Finish() {

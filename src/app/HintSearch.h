@@ -4,6 +4,7 @@
 #include "Hint.h"
 #include "Solver.h"
 
+#include <QEvent>
 #include <QObject>
 
 #include <atomic>
@@ -56,6 +57,9 @@ private:
         // Set with release once Result is final, read with acquire: the hand-over of Result.
         std::atomic<bool> Done{false};
         bool Answered = false; // read and written on the interface thread only
+        // The message that tells the interface thread the search is done, made before the
+        // thread starts: the thread itself asks for no memory to send it.
+        std::unique_ptr<QEvent> Message;
         std::thread Worker;
     };
 
@@ -67,9 +71,11 @@ private:
     std::uint64_t Generation = 0;
     std::unique_ptr<TRun> Run; // the last search started
 
+    bool event(QEvent* Event) override;
+
     void Stop();
     void Search(TRun& For, mirkaz::TSolveLimits Limits);
-    // Sent by a search's thread when it is done; takes the answer if it is still wanted.
+    // A search's thread is done: its answer is taken if it is still wanted.
     void Finish();
     void Answer();
 };
