@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/mman.h>
@@ -66,14 +67,20 @@ std::size_t StackSize() {
     return Size;
 }
 
-// Asks for the address space once, all of it writable as the heap is, and gives it back: that
-// counts against both the address space and the data limits, and touches no page.
+// Under a limit on the address space, the C library would reserve a heap of 64 MiB for each new
+// thread while there is room, and so take for itself the room that the rest of the game needs
+// later: a picture, a box, a font. One heap for all threads is plenty for this game. Then the room
+// is asked for once, all of it writable as the heap is, and given back: that counts against both
+// the address space and the data limits, and touches no page.
 bool EnoughMemory() {
     rlimit Space{}, Data{};
     if (getrlimit(RLIMIT_AS, &Space) == 0 && Space.rlim_cur == RLIM_INFINITY &&
         getrlimit(RLIMIT_DATA, &Data) == 0 && Data.rlim_cur == RLIM_INFINITY) {
         return true;
     }
+#ifdef M_ARENA_MAX
+    mallopt(M_ARENA_MAX, 1);
+#endif
     const std::size_t Need = MemoryNeeded + ThreadsNeeded * StackSize();
     void* Block = mmap(nullptr, Need, PROT_READ | PROT_WRITE,
                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
@@ -108,9 +115,7 @@ bool ThreadsStart() {
     return Started == 2;
 }
 
-} // namespace
-
-TShortage StartupShortage() {
+TShortage Look() {
     if (!EnoughFiles()) {
         return TShortage::Files;
     }
@@ -121,6 +126,30 @@ TShortage StartupShortage() {
         return TShortage::Threads;
     }
     return TShortage::None;
+}
+
+bool Looked = false;
+TShortage Found = TShortage::None;
+
+// Runs once the libraries are loaded, before any of their start-up code (Qt's already asks for
+// memory, and dies if it gets none): the program's pre-initialisers come first of all.
+void LookFirst(int, char**, char**) {
+    if (const TShortage Shortage = StartupShortage(); Shortage != TShortage::None) {
+        Refuse(Shortage);
+    }
+}
+[[gnu::used, gnu::section(".preinit_array")]] void (*const LookFirstEntry)(int, char**,
+                                                                           char**) = LookFirst;
+
+} // namespace
+
+TShortage StartupShortage() {
+    // Single-threaded: first called before anything else of the program has run.
+    if (!Looked) {
+        Found = Look();
+        Looked = true;
+    }
+    return Found;
 }
 
 } // namespace mirkaz::Platform

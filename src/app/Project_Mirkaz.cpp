@@ -55,19 +55,27 @@ int Run(int argc, char** argv) {
 
 } // namespace
 
+void mirkaz::Platform::Refuse(TShortage Shortage) {
+    switch (Shortage) {
+    case TShortage::Memory:
+        TApplication::Fail(TFailure::NoMemory);
+    case TShortage::Threads:
+        TApplication::Fail(TFailure::NoThread);
+    case TShortage::Files:
+        TApplication::Fail(TFailure::NoFiles);
+    case TShortage::None:
+        break;
+    }
+    TApplication::Fail(TFailure::Other);
+}
+
 int main(int argc, char** argv) {
     if (!mirkaz::Platform::DisplayExpected()) {
         TApplication::Fail(TFailure::NoDisplay);
     }
-    switch (mirkaz::Platform::StartupShortage()) {
-    case mirkaz::Platform::TShortage::None:
-        break;
-    case mirkaz::Platform::TShortage::Memory:
-        TApplication::Fail(TFailure::NoMemory);
-    case mirkaz::Platform::TShortage::Threads:
-        TApplication::Fail(TFailure::NoThread);
-    case mirkaz::Platform::TShortage::Files:
-        TApplication::Fail(TFailure::NoFiles);
+    if (const auto Shortage = mirkaz::Platform::StartupShortage();
+        Shortage != mirkaz::Platform::TShortage::None) {
+        mirkaz::Platform::Refuse(Shortage);
     }
     // What fails before the window is up, or after it is gone, has no box to be told in.
     try {
