@@ -3,8 +3,6 @@
 
 #include "Game.h"
 
-#include <QCoreApplication>
-
 #include <exception>
 #include <utility>
 
@@ -12,15 +10,18 @@ using namespace mirkaz;
 
 namespace {
 
-const QEvent::Type SearchDone = static_cast<QEvent::Type>(QEvent::registerEventType());
+// How often the interface thread looks for a finished search while one is out.
+constexpr std::chrono::milliseconds PollEvery{5};
 
 } // namespace
 
 THintSearch::THintSearch(const TGame& ForGame, TShow OnHint, TFailed OnFailure)
-    : Game(ForGame), Show(std::move(OnHint)), Failed(std::move(OnFailure)) {}
+    : Game(ForGame), Show(std::move(OnHint)), Failed(std::move(OnFailure)) {
+    Poll.setInterval(PollEvery);
+    connect(&Poll, &QTimer::timeout, this, &THintSearch::Finish);
+}
 
 THintSearch::~THintSearch() {
-    // Joined before QObject's destructor runs, which drops a message still queued for us.
     Stop();
 }
 
@@ -34,12 +35,7 @@ void THintSearch::Ask(const TSolveLimits& Limits) {
         return;
     }
     if (Busy() && Run->Generation == Generation) {
-        // This position's search is on. If it has ended and its message is late, or could not be
-        // sent, its answer is taken now.
-        if (Run->Done.load(std::memory_order_acquire)) {
-            Answer();
-        }
-        return;
+        return; // this position's search is on
     }
     Stop();
     Run.reset();
@@ -47,12 +43,12 @@ void THintSearch::Ask(const TSolveLimits& Limits) {
         auto Next = std::make_unique<TRun>();
         Next->Generation = Generation;
         Next->From = PositionOf(Game);
-        Next->Message = std::make_unique<QEvent>(SearchDone);
         TSolveLimits Bounded = Limits;
         Bounded.Cancel = &Next->Cancel;
         TRun& For = *Next;
-        Next->Worker = std::thread([this, &For, Bounded] { Search(For, Bounded); });
+        Next->Worker = std::thread([&For, Bounded] { Search(For, Bounded); });
         Run = std::move(Next);
+        Poll.start();
     } catch (const std::exception&) {
         // No memory for the run, or the system would not start a thread: nothing is left
         // running, and the next H tries again.
@@ -74,7 +70,8 @@ void THintSearch::Stop() {
     }
 }
 
-// On the search's thread. Nothing may leave it: an exception escaping a thread ends the program.
+// On the search's thread, which touches nothing but its run: nothing of the toolkit, and no
+// exception leaves it (one escaping a thread would end the program).
 void THintSearch::Search(TRun& For, TSolveLimits Limits) {
     try {
         For.Result = Solver(For.From, Limits);
@@ -82,34 +79,21 @@ void THintSearch::Search(TRun& For, TSolveLimits Limits) {
         For.Result.reset(); // out of memory: told as a failed search
     }
     For.Done.store(true, std::memory_order_release);
-    try {
-        QCoreApplication::postEvent(this, For.Message.release());
-    } catch (...) {
-        // The toolkit found no memory to queue it: the next H finds the answer waiting.
-    }
-}
-
-bool THintSearch::event(QEvent* Event) {
-    if (Event->type() == SearchDone) {
-        Finish();
-        return true;
-    }
-    return QObject::event(Event);
 }
 
 void THintSearch::Finish() {
-    // The message may come from a search that has since been replaced: whichever search is the
-    // last one is answered, once, when it is done.
-    if (Busy() && Run->Done.load(std::memory_order_acquire)) {
-        Answer();
+    if (!Busy()) {
+        Poll.stop();
+        return;
     }
-}
-
-void THintSearch::Answer() {
+    if (!Run->Done.load(std::memory_order_acquire)) {
+        return;
+    }
+    Poll.stop();
     TRun& Done = *Run;
     Done.Answered = true;
     if (Done.Generation != Generation) {
-        return;
+        return; // the game has moved on
     }
     if (!Done.Result) {
         Failed();

@@ -4,8 +4,8 @@
 #include "Hint.h"
 #include "Solver.h"
 
-#include <QEvent>
 #include <QObject>
+#include <QTimer>
 
 #include <atomic>
 #include <chrono>
@@ -57,9 +57,6 @@ private:
         // Set with release once Result is final, read with acquire: the hand-over of Result.
         std::atomic<bool> Done{false};
         bool Answered = false; // read and written on the interface thread only
-        // The message that tells the interface thread the search is done, made before the
-        // thread starts: the thread itself asks for no memory to send it.
-        std::unique_ptr<QEvent> Message;
         std::thread Worker;
     };
 
@@ -70,12 +67,12 @@ private:
     // Counts the changes of the game; an answer found for an older count is stale.
     std::uint64_t Generation = 0;
     std::unique_ptr<TRun> Run; // the last search started
-
-    bool event(QEvent* Event) override;
+    // Runs while a search is out, to take its answer once Done. The thread sends no message of
+    // its own: all it shares with the interface thread are Done and what Done hands over.
+    QTimer Poll;
 
     void Stop();
-    void Search(TRun& For, mirkaz::TSolveLimits Limits);
-    // A search's thread is done: its answer is taken if it is still wanted.
+    static void Search(TRun& For, mirkaz::TSolveLimits Limits);
+    // Takes a finished search's answer, if it is still wanted.
     void Finish();
-    void Answer();
 };
