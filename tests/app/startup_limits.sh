@@ -3,8 +3,9 @@
 # files (ulimit -n), on a virtual X display. At every step, within 10 seconds, either a window
 # that works (it shows the rules box on F1, closes it on Return and quits on Ctrl+Q with exit 0)
 # or a clean exit: a non-zero status, no signal, and one line on standard error - the game's own
-# Russian line, or, below what the system's loader needs to bring the program in at all, the
-# loader's line (exit 127) before any code of the game has run.
+# Russian line naming the limit that was hit (memory or threads under -v, files under -n), or,
+# below what the system's loader needs to bring the program in at all, the loader's line (exit
+# 127) before any code of the game has run.
 # Usage: xvfb-run -a startup_limits.sh MIRKAZ coarse|fine
 set -uo pipefail
 # The window titles are Cyrillic: the X tools must read them as UTF-8 whatever the locale.
@@ -25,6 +26,9 @@ else
   steps=("v 400000" "v 200000" "v 150000" "v 120000" "v 100000" "v 80000" "v 60000" "v 20000"
          "n 3" "n 4" "n 6" "n 8" "n 12" "n 16" "n 20" "n 24" "n 32")
 fi
+
+# What the game's line must name for each limit.
+declare -A cause=([v]='памят|поток' [n]='файл')
 
 # Waits for the game's exit until the deadline; prints its status, or nothing when it runs on.
 exit_by() {
@@ -65,7 +69,7 @@ for step in "${steps[@]}"; do
         verdict="FAIL: exit 0 without a window"
       elif [ "$lines" -ne 1 ]; then
         verdict="FAIL: exit $rc with $lines lines: $(tr '\n' ' ' <"$err")"
-      elif [[ "$line" == mirkaz:* ]] && printf '%s' "$line" | grep -qP '\p{Cyrillic}'; then
+      elif [[ "$line" == mirkaz:* ]] && [[ "$line" =~ ${cause[$limit]} ]]; then
         verdict="exit $rc: $line"
         clean=$((clean + 1))
       elif [ "$rc" -eq 127 ] && [[ "$line" == *"error while loading shared libraries"* ]]; then
