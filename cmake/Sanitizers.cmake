@@ -5,8 +5,9 @@ if(MIRKAZ_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# ThreadSanitizer, for the hint's thread. Qt itself is not instrumented, so only reports in the
-# game's own code count.
+# ThreadSanitizer, for the hint's thread. Qt itself is not instrumented, so only reports that
+# reach the game's own code count. The build runs the atlas renderer, whose Qt thread pool it
+# reports: build with TSAN_OPTIONS=report_bugs=0.
 option(MIRKAZ_SANITIZE_THREAD "Build with ThreadSanitizer" OFF)
 if(MIRKAZ_SANITIZE_THREAD)
   if(MIRKAZ_SANITIZE)
