@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-svg-dev libgl-dev qt6-wayland
   gnome-cards-data fonts-dejavu-core
-  xvfb xauth xdotool x11-utils valgrind weston
+  xvfb xauth xdotool x11-utils x11-xkb-utils valgrind weston
   dbus at-spi2-core python3-pyatspi
   # for the start-up benchmark's watcher, which sees the screen through the X server
   libxcb1-dev libxcb-damage0-dev

@@ -16,12 +16,19 @@
 #include <QPainter>
 #include <QScreen>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTimer>
 
 using namespace mirkaz;
 
 TForm1* Form1 = nullptr;
+
+QPoint FitOnScreen(QSize Window, const QRect& Available) {
+    const auto Start = [](int From, int Room, int Length) {
+        return Length <= Room ? From + (Room - Length) / 2 : From;
+    };
+    return {Start(Available.left(), Available.width(), Window.width()),
+            Start(Available.top(), Available.height(), Window.height())};
+}
 
 namespace {
 
@@ -86,7 +93,9 @@ TForm1::TForm1(QWidget* Parent, TGame::TClock Clock)
     : QMainWindow(Parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint),
-      Game(*this, Clock), Hints(Game, [this](const THint& Hint) { ShowHint(Hint); }) {
+      Game(*this, Clock), Hints(
+                              Game, [this](const THint& Hint) { ShowHint(Hint); },
+                              [this] { ShowMessage(Texts::HintFailed); }) {
     Form1 = this;
     setWindowTitle(ToQString(Texts::Title));
     QFont Font("MS Sans Serif");
@@ -128,8 +137,7 @@ TForm1::TForm1(QWidget* Parent, TGame::TClock Clock)
 
     resize(600, 555);
     if (const QScreen* Screen = screen()) {
-        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
-                                        Screen->availableGeometry()));
+        move(FitOnScreen(frameGeometry().size(), Screen->availableGeometry()));
     }
     Game.NewDeal();
     TTableAccessible::Install();
@@ -171,6 +179,14 @@ void TForm1::FormMouseUp(Qt::MouseButton Button, int X, int Y) {
 }
 
 bool TForm1::FormKeyDown(int Key, Qt::KeyboardModifiers Modifiers) {
+    // Ctrl+Q and Ctrl+Z under a Russian layout alone. They are no second shortcuts of the
+    // commands: where a Latin layout is there too, Qt offers both letters for one key press, and
+    // two shortcuts of one command would then cancel each other out.
+    if ((Modifiers & ~Qt::KeypadModifier) == Qt::ControlModifier &&
+        (Key == QuitKeyCyrillic || Key == UndoKeyCyrillic)) {
+        (Key == QuitKeyCyrillic ? mnuExit : mnuUndo)->trigger(); // nothing while disabled
+        return true;
+    }
     if ((Modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0) {
         return false;
     }

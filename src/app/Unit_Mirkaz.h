@@ -23,6 +23,13 @@ class TForm1;
 
 // The H key's own place under a Russian layout types ER, which Qt reports by its capital's code.
 inline constexpr int HintKeyCyrillic = 0x0420;
+// Likewise the Q key types SHORT I and the Z key YA, which with Ctrl quit and undo.
+inline constexpr int QuitKeyCyrillic = 0x0419;
+inline constexpr int UndoKeyCyrillic = 0x042F;
+
+// Where a window of this size goes on the available area of its screen: centred where it fits,
+// otherwise from the area's top or left edge, so that the title bar and the menu stay in reach.
+QPoint FitOnScreen(QSize Window, const QRect& Available);
 
 // The playing surface; its top-left corner is the client origin of every table coordinate.
 class TTableSurface : public QWidget, public TTableView {

@@ -35,6 +35,14 @@ inline constexpr std::string_view MessageLost =
 inline constexpr std::string_view MessageWon =
     "Поздравляем!!!  Пасьянс успешно сошелся!\n  Мирказ  в  окружении  своего  гарема...";
 inline constexpr std::string_view HintLost = "Этот расклад уже не сойдётся.";
+// The hint's search could not start or had to stop for want of memory or a thread; H tries again.
+inline constexpr std::string_view HintFailed =
+    "Подсказку найти не удалось: системе не хватило памяти или ресурсов. Попробуйте ещё раз.";
+// Something the player asked for ran out of memory, or the system refused it; the game goes on.
+inline constexpr std::string_view OutOfMemory =
+    "Не хватило памяти: действие прервано. Игра продолжается.";
+inline constexpr std::string_view SystemRefused =
+    "Система отказала игре в ресурсах: действие прервано. Игра продолжается.";
 
 // Help.
 inline constexpr std::string_view RulesCaption = "Правила игры пасьянса ''Mirkaz'' ";
@@ -83,8 +91,16 @@ inline constexpr std::string_view HintGuess = "Подсказка без гар�
 // An error that escaped from the program's own code, shown in the error box.
 inline constexpr std::string_view UnknownError = "Неизвестная ошибка";
 
-// Start-up without a display, printed as one line on standard error.
+// Why the game cannot start or go on, printed as one line on standard error before it exits.
 inline constexpr std::string_view NoDisplay =
     "mirkaz: нет дисплея - игре нужен графический рабочий стол (DISPLAY не задан или недоступен)";
+inline constexpr std::string_view NoMemory =
+    "mirkaz: не хватает памяти - система не даёт игре столько, сколько ей нужно (ulimit -v)";
+inline constexpr std::string_view NoThread = "mirkaz: система не даёт игре запустить поток - не "
+                                             "хватает памяти или процессов (ulimit -v, -u)";
+inline constexpr std::string_view NoFiles =
+    "mirkaz: слишком много открытых файлов - игре не хватает файловых дескрипторов (ulimit -n)";
+inline constexpr std::string_view StartFailed =
+    "mirkaz: игру не удалось запустить - сбой в системе";
 
 } // namespace mirkaz::Texts

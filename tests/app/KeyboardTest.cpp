@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
@@ -210,6 +211,30 @@ private slots:
         QVERIFY(!Form->mnuUndo->isEnabled());
         Key(Qt::Key_F1);
         QCOMPARE(Boxes, QStringList{ToQString(Texts::Rules)});
+    }
+
+    // Under a Russian layout alone, the Q and Z keys with Ctrl come as Ctrl and SHORT I or YA.
+    void ctrlWithTheCyrillicLettersOfQAndZ() {
+        const auto CtrlKey = [this](int K, const QString& Typed) {
+            QTest::sendKeyEvent(QTest::Click, Form->Surface, Qt::Key(K), Typed,
+                                Qt::ControlModifier);
+        };
+        CtrlKey(UndoKeyCyrillic, QStringLiteral("я")); // disabled after the deal: nothing
+        QCOMPARE(StoreSize(), 1);
+        GoTo(ShoePlace);
+        Key(Qt::Key_Space);
+        QCOMPARE(StoreSize(), 2);
+        QTest::sendKeyEvent(QTest::Click, Form->Surface, Qt::Key(UndoKeyCyrillic),
+                            QStringLiteral("я"), Qt::NoModifier); // the letter alone is no command
+        QCOMPARE(StoreSize(), 2);
+        CtrlKey(UndoKeyCyrillic, QStringLiteral("я"));
+        QCOMPARE(StoreSize(), 1);
+
+        // The command is heard, not carried out: the test goes on.
+        disconnect(Form->mnuExit, &QAction::triggered, Form.get(), &TForm1::mnuExitClick);
+        QSignalSpy Exit(Form->mnuExit, &QAction::triggered);
+        CtrlKey(QuitKeyCyrillic, QStringLiteral("й"));
+        QCOMPARE(Exit.count(), 1);
     }
 
     void altOpensTheMenuBar() {
