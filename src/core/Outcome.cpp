@@ -124,7 +124,7 @@ std::string TellOutcome(const TScene& Before, const TScene& After, TCommand Acti
             AddSentence(News, SpokenStatus(After.Panels[Panel]));
         }
     }
-    if (Dealt || BoxShown) {
+    if (Dealt && !BoxShown) {
         AddSentence(News, After.Names.at(static_cast<std::size_t>(Place)));
     }
     return News;

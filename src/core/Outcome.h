@@ -31,7 +31,8 @@ enum class TCommand {
 // What the action did, news first: the card turned, picked, played or parked and what now lies
 // where it came from, the redeal, what Undo took back, a new deal with the place at Place; then
 // each status panel whose text changed. Place is the place clicked, or else the framed one.
-// BoxShown: a message box told the news already, and closing it brought a player back to Place.
+// BoxShown: a message box told what happened, and a player who closes it hears the framed place
+// as the window takes the keyboard back; only a new deal and the panels' news are left to tell.
 std::string TellOutcome(const TScene& Before, const TScene& After, TCommand Action, int Place,
                         bool BoxShown = false);
 
