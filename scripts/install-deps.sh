@@ -11,6 +11,8 @@ packages=(
   gnome-cards-data fonts-dejavu-core
   xvfb xauth xdotool x11-utils valgrind weston
   dbus at-spi2-core python3-pyatspi
+  # the screen reader test: Orca, which brings speech-dispatcher, and a small window manager
+  orca matchbox-window-manager
   # for the start-up benchmark's watcher, which sees the screen through the X server
   libxcb1-dev libxcb-damage0-dev
 )

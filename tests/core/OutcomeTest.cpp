@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
         TCase{"a new deal and the framed place", [](TPosition& P) { P.Passes(1, false); },
               std::array<std::string, 2>{" Осталось раздач: 1", " Ход возможен..."},
               TCommand::NewDeal, Shoe, "Новая игра. Осталось раздач 3. Колода, карты есть"},
-        TCase{"the win box, then the next deal",
+        TCase{"the win box, then the next deal's news",
               [](TPosition& P) {
                   P.AllBaseComplete()
                       .BaseRun(5, "Kd", 12)
@@ -134,11 +134,10 @@ INSTANTIATE_TEST_SUITE_P(
                       .Passes(0, true)
                       .Picked("Qd", AreaStore, 0);
               },
-              Spent, TCommand::Click, 5,
-              "Новая игра. Осталось раздач 3. Основание 5, король бубен"},
-        TCase{"the Mirkaz's refusal box, then the framed place",
+              Spent, TCommand::Click, 5, "Новая игра. Осталось раздач 3"},
+        TCase{"the Mirkaz's refusal box says it all",
               [](TPosition& P) { P.Store({"Qs"}).Shoe({"2d"}).Picked("Qs", AreaStore, 0); },
-              Playing, TCommand::Click, CentrePile, "Мирказ, король червей"}),
+              Playing, TCommand::Click, CentrePile, ""}),
     [](const ::testing::TestParamInfo<TCase>& Info) {
         std::string Name;
         for (const char* C = Info.param.What; *C != '\0'; ++C) {
@@ -193,7 +192,7 @@ TEST(Outcome, EveryActionIsAnsweredInWordsThatReadWell) {
         }
         const std::string Heard = TellOutcome(Before, SceneOf(G, W.Panel), Action,
                                               Place < 0 ? ShoePlace : Place, !W.Messages.empty());
-        ASSERT_FALSE(Heard.empty()) << i;
+        ASSERT_TRUE(!Heard.empty() || !W.Messages.empty()) << i << " has no answer";
         for (const char* Spelled : {":", "…", "...", " - ", "\""}) {
             ASSERT_EQ(Heard.find(Spelled), std::string::npos) << i << ": " << Heard;
         }
