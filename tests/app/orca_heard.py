@@ -128,7 +128,7 @@ check("Enter closing a box: the framed place", "Return",
       [TITLE, TABLE, "Мирказ, король червей" + BUTTON])
 check("F2: the new deal and the framed place", "F2", ["Новая игра. Мирказ, король червей."])
 
-# The same deal again, played by the hint alone.
+# The next deal, always the same one after these keys, played by the hint alone.
 OUTCOME = re.compile(
     r"^(Выбрано, |Пересдача|Новая игра|[а-яё]+ [а-яё]+( на основание [1-8]| в резерв [1-8])?[.]"
     r"|[а-яё]+ [а-яё]+ на основание [1-8]|[а-яё]+ [а-яё]+ в резерв [1-8]|[а-яё]+ [а-яё]+[.] )")
