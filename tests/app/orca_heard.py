@@ -5,10 +5,16 @@ Run by orca_test.sh, which has Orca write every utterance to a file. First a tab
 with exactly what is heard after it; then a whole deal played by H and Space alone, where every
 H must be heard as a hint and every Space as what it did, up to the win box.
 """
+import gettext
 import re
 import subprocess
 import sys
 import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi  # noqa: E402
 
 exe, heard_file = sys.argv[1], sys.argv[2]
 SEED = "2"  # proved winnable; its opening is laid out in the comments below
@@ -24,7 +30,8 @@ class Speech:
     def _all(self):
         with open(self.path, encoding="utf-8", errors="replace") as f:
             text = f.read()
-        return [u.strip("\n").replace("\n", " ") for u in text.split("\n----\n")][:-1]
+        # A full stop or a space at the end is not heard; Orca adds one in some releases only.
+        return [u.replace("\n", " ").rstrip(". ") for u in text.split("\n----\n")][:-1]
 
     def new(self):
         said = self._all()
@@ -65,52 +72,68 @@ subprocess.run(["xdotool", "search", "--sync", "--name", "^Пасьянс", "win
 failures = []
 
 
+def same(got, expected):
+    """Each utterance as expected: our words exactly; Orca's own words, matched by a pattern."""
+    return len(got) == len(expected) and all(
+        e.match(g) if isinstance(e, re.Pattern) else g == e for g, e in zip(got, expected))
+
+
 def check(what, key, expected, settle=0.6):
     got = speech.after(key, settle, first=10.0 if key is None else 5.0)
-    mark = "ok  " if got == expected else "FAIL"
-    print(f"{mark} {what}: {key or '(start)'} -> {got}")
-    if got != expected:
+    ok = same(got, expected)
+    print(f"{'ok  ' if ok else 'FAIL'} {what}: {key or '(start)'} -> {got}")
+    if not ok:
         print(f"     expected {expected}")
         failures.append(what)
 
 
-TITLE = "Пасьянс  кавычка Mirkaz кавычка  рамка."
-TABLE = "Стол панель."
-BUTTON = " нажимаемая кнопка."
+# Orca's own words: the roles as the accessibility library names them in Russian; the window's
+# title alone or followed by its role, as the release has it.
+roles = gettext.translation("at-spi2-core", languages=["ru"], fallback=True)
+
+
+def role(r):
+    return roles.gettext(Atspi.role_get_name(r))
+
+
+BUTTON = " " + role(Atspi.Role.PUSH_BUTTON)
+TABLE = "Стол " + role(Atspi.Role.PANEL)
+TITLE = re.compile(r"Пасьянс +кавычка Mirkaz кавычка( +" + re.escape(role(Atspi.Role.FRAME)) + ")?$")
+print(f"     Orca's roles: {BUTTON.strip()!r}, {TABLE!r}")
 
 # Deal 2: reserve 5 holds the diamonds ace, the store the clubs nine, the shoe starts with the
 # diamonds two and the hearts seven; base pile 4 is a diamonds king.
 cases = [
     ("the game starts: the framed place", None, [TITLE, TABLE, "Колода, карты есть" + BUTTON]),
-    ("Space on the shoe: the card turned", "space", ["двойка бубен."]),
+    ("Space on the shoe: the card turned", "space", ["двойка бубен"]),
     ("an arrow", "Down", ["Склад, двойка бубен" + BUTTON]),
-    ("Space on the store: the card picked, once", "space", ["Выбрано, двойка бубен."]),
+    ("Space on the store: the card picked, once", "space", ["Выбрано, двойка бубен"]),
     ("the pick is not said again", "Left", ["Резерв 6, четвёрка пик" + BUTTON]),
     (None, "Left", ["Основание 5, король бубен" + BUTTON]),
-    ("Space on a base pile where the card does not fit", "space", ["Не подходит, выбор снят."]),
+    ("Space on a base pile where the card does not fit", "space", ["Не подходит, выбор снят"]),
     (None, "Up", ["Основание 3, король пик" + BUTTON]),
     (None, "Right", ["Резерв 5, туз бубен" + BUTTON]),
-    ("Space on a reserve card: the card picked", "space", ["Выбрано, туз бубен."]),
+    ("Space on a reserve card: the card picked", "space", ["Выбрано, туз бубен"]),
     (None, "Left", ["Основание 3, король пик" + BUTTON]),
     (None, "Left", ["Основание 2, туз червей" + BUTTON]),
     (None, "Down", ["Мирказ, король червей" + BUTTON]),
     (None, "Left", ["Основание 4, король бубен" + BUTTON]),
     ("Space on a base pile: where the card went, what is left",
-     "space", ["туз бубен на основание 4. Резерв 5, пусто."]),
+     "space", ["туз бубен на основание 4. Резерв 5, пусто"]),
     (None, "Right", ["Мирказ, король червей" + BUTTON]),
     (None, "Right", ["Основание 5, король бубен" + BUTTON]),
     (None, "Right", ["Резерв 6, четвёрка пик" + BUTTON]),
     (None, "Right", ["Склад, двойка бубен" + BUTTON]),
-    (None, "space", ["Выбрано, двойка бубен."]),
+    (None, "space", ["Выбрано, двойка бубен"]),
     (None, "Left", ["Резерв 6, четвёрка пик" + BUTTON]),
     (None, "Up", ["Резерв 5, пусто" + BUTTON]),
     ("Enter on an empty reserve place: the store card parked",
-     "Return", ["двойка бубен в резерв 5. Склад, девятка треф."]),
+     "Return", ["двойка бубен в резерв 5. Склад, девятка треф"]),
     (None, "Right", ["Колода, карты есть" + BUTTON]),
-    (None, "space", ["семёрка червей."]),
-    ("Ctrl+Z: what Undo took back", "ctrl+z", ["Отмена, семёрка червей. Склад, девятка треф."]),
+    (None, "space", ["семёрка червей"]),
+    ("Ctrl+Z: what Undo took back", "ctrl+z", ["Отмена, семёрка червей. Склад, девятка треф"]),
     ("H: the hint moves the frame", "h", ["Подсказка, Резерв 5, двойка бубен" + BUTTON]),
-    ("H on the framed place: the hint again", "h", ["Подсказка, Резерв 5, двойка бубен."]),
+    ("H on the framed place: the hint again", "h", ["Подсказка, Резерв 5, двойка бубен"]),
     ("the hint is not said again", "Left", ["Основание 3, король пик" + BUTTON]),
     (None, "Left", ["Основание 2, туз червей" + BUTTON]),
     (None, "Down", ["Мирказ, король червей" + BUTTON]),
@@ -126,13 +149,13 @@ if not any("На мирказа ничего класть нельзя" in u for
     failures.append("the refusal box")
 check("Enter closing a box: the framed place", "Return",
       [TITLE, TABLE, "Мирказ, король червей" + BUTTON])
-check("F2: the new deal and the framed place", "F2", ["Новая игра. Мирказ, король червей."])
+check("F2: the new deal and the framed place", "F2", ["Новая игра. Мирказ, король червей"])
 
 # The next deal, always the same one after these keys, played by the hint alone.
-OUTCOME = re.compile(
-    r"^(Выбрано, |Пересдача|Новая игра|[а-яё]+ [а-яё]+( на основание [1-8]| в резерв [1-8])?[.]"
-    r"|[а-яё]+ [а-яё]+ на основание [1-8]|[а-яё]+ [а-яё]+ в резерв [1-8]|[а-яё]+ [а-яё]+[.] )")
-RUN_OUT = re.compile(r"^[а-яё]+ [а-яё]+[.] Осталось раздач 2[.] Щёлкните на колоде для пересдачи[.]$")
+CARD = r"[а-яё]+ (треф|бубен|червей|пик)"
+OUTCOME = re.compile(rf"(Выбрано, {CARD}|Пересдача|{CARD}( на основание [1-8]| в резерв [1-8])?)"
+                     r"([.] .+)?$")
+RUN_OUT = re.compile(rf"{CARD}[.] Осталось раздач 2[.] Щёлкните на колоде для пересдачи$")
 start = time.time()
 steps, run_outs, won = 0, 0, False
 while steps < 1000 and not won:
@@ -144,7 +167,7 @@ while steps < 1000 and not won:
     done = speech.after("space", 0.15)
     steps += 1
     if not done or not OUTCOME.match(done[0]):
-        if done and any(u.startswith("Поздравляем") or "Поздравляем" in u for u in done):
+        if any("Поздравляем" in u for u in done):
             won = True
             print(f"ok   the win box after {steps} moves: {done}")
             break

@@ -50,7 +50,7 @@ CONF
 
 # Orca as a Russian user has it: a Russian voice, everything else as it comes, key echo aside
 # (it would only repeat each key's name).
-python3 - "$top/orca" <<'PY'
+/usr/bin/python3 - "$top/orca" <<'PY'
 import json, sys
 voice = {"established": False, "family": {"name": "ru", "lang": "ru", "dialect": "", "variant": None}}
 profile = {"profile": ["Default", "default"], "enableKeyEcho": False, "voices": {"default": voice}}
@@ -59,6 +59,11 @@ with open(sys.argv[1] + "/user-settings.conf", "w") as f:
     json.dump(prefs, f)
 PY
 
+# Orca and the roles it speaks in Russian: a Russian locale, built here, where no root is needed.
+mkdir -p "$top/locale"
+localedef -i ru_RU -f UTF-8 "$top/locale/ru_RU.UTF-8" >/dev/null 2>&1 || [ -d "$top/locale/ru_RU.UTF-8" ]
+russian=(env LOCPATH="$top/locale" LC_ALL=ru_RU.UTF-8 LANGUAGE=ru)
+
 pids=()
 cleanup() {
   local spd=$XDG_RUNTIME_DIR/speech-dispatcher/pid/speech-dispatcher.pid
@@ -66,20 +71,23 @@ cleanup() {
   kill "${pids[@]}" 2>/dev/null || true
   sleep 0.5
   kill -9 "${pids[@]}" 2>/dev/null || true
-  wait "${pids[@]}" 2>/dev/null || true
   rm -rf "$top"
 }
 trap cleanup EXIT
 
+# Disowned: their end, forced if need be, is no news for this script to report.
 /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
-pids+=($!)
+pids+=($!) && disown
 matchbox-window-manager -use_titlebar no >/dev/null 2>&1 &
-pids+=($!)
-LANGUAGE=ru orca -u "$top/orca" >"$top/orca.log" 2>&1 &
-pids+=($!)
+pids+=($!) && disown
+debug=()
+[ -n "${MIRKAZ_ORCA_DEBUG:-}" ] && debug=(--debug-file "$MIRKAZ_ORCA_DEBUG")
+"${russian[@]}" orca -u "$top/orca" "${debug[@]}" >"$top/orca.log" 2>&1 &
+pids+=($!) && disown
 
 status=0
-timeout "${MIRKAZ_ORCA_TIMEOUT:-400}" python3 "$here/orca_heard.py" "$exe" "$heard" || status=$?
+timeout "${MIRKAZ_ORCA_TIMEOUT:-400}" "${russian[@]}" /usr/bin/python3 "$here/orca_heard.py" "$exe" "$heard" ||
+  status=$?
 if [ "$status" -ne 0 ]; then
   echo "--- Orca's output"; tail -n 20 "$top/orca.log"
 fi
