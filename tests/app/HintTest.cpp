@@ -280,7 +280,10 @@ private slots:
             Key(QKeySequence::fromString(Next)[0].key());
         }
         QVERIFY(!AnyPlaceSaysHint());
-        QVERIFY(Events.contains({QAccessible::NameChanged, Hinted}));
+        // The hint goes before anything else happens, while its place still has the focus: the
+        // name's change is told, except where a screen reader would read that place again for it.
+        QCOMPARE(Events.contains({QAccessible::NameChanged, Hinted}),
+                 !TNewsChannel::FocusNameChangesReadAgain);
     }
 
     // A screen reader speaks a place when the focus comes to it, but stays silent when the focus
