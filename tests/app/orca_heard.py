@@ -158,6 +158,7 @@ OUTCOME = re.compile(rf"(Выбрано, {CARD}|Пересдача|{CARD}( на 
 RUN_OUT = re.compile(rf"{CARD}[.] Осталось раздач 2[.] Щёлкните на колоде для пересдачи$")
 start = time.time()
 steps, run_outs, won = 0, 0, False
+recent = []
 while steps < 1000 and not won:
     hint = speech.after("h", 0.08)
     if len(hint) != 1 or not hint[0].startswith("Подсказка, "):
@@ -166,13 +167,14 @@ while steps < 1000 and not won:
         break
     done = speech.after("space", 0.15)
     steps += 1
+    recent = (recent + [(hint, done)])[-4:]
     if not done or not OUTCOME.match(done[0]):
         if any("Поздравляем" in u for u in done):
             won = True
             print(f"ok   the win box after {steps} moves: {done}")
             break
         failures.append(f"space {steps} after {hint}: {done}")
-        print(f"FAIL space {steps} after {hint}: {done}")
+        print(f"FAIL space {steps} after {hint}: {done}; before it: {recent[:-1]}")
         break
     run_outs += sum(1 for u in done if RUN_OUT.match(u))
     if len(done) != 1:
