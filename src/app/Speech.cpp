@@ -41,7 +41,8 @@ private:
 
 } // namespace
 
-TNewsChannel::TNewsChannel(QWidget& StatusBar) : Bar(&StatusBar) {}
+TNewsChannel::TNewsChannel(QWidget& StatusBar, QWidget& TableSurface)
+    : Bar(&StatusBar), Surface(&TableSurface) {}
 
 TNewsChannel::~TNewsChannel() {
     if (Notification != 0) {
@@ -49,10 +50,13 @@ TNewsChannel::~TNewsChannel() {
     }
 }
 
-std::unique_ptr<QAccessibleEvent> TNewsChannel::News(const QString& Text) {
+std::unique_ptr<QAccessibleEvent> TNewsChannel::News(const QString& Text, int Focused) {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    return std::make_unique<QAccessibleAnnouncementEvent>(Bar.data(), Text);
+    auto Event = std::make_unique<QAccessibleAnnouncementEvent>(Surface.data(), Text);
+    Event->setChild(Focused);
+    return Event;
 #else
+    Q_UNUSED(Focused);
     if (Notification == 0) {
         Notification = QAccessible::registerAccessibleInterface(new TNotification(Bar));
     }

@@ -188,12 +188,13 @@ void TTableAnnouncer::Focus(QWidget& Surface, const TTableView& View) {
     }
 }
 
-void TTableAnnouncer::Say(QWidget& StatusBar, std::string_view Text) {
+void TTableAnnouncer::Say(QWidget& Surface, const TTableView& View, QWidget& StatusBar,
+                          std::string_view Text) {
     if (!Listening() || Text.empty()) {
         return;
     }
     if (!News) {
-        News = std::make_unique<TNewsChannel>(StatusBar);
+        News = std::make_unique<TNewsChannel>(StatusBar, Surface);
     }
-    Deliver(News->News(ToQString(Text)).get());
+    Deliver(News->News(ToQString(Text), Surface.hasFocus() ? View.CursorPlace() : -1).get());
 }

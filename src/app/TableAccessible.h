@@ -64,8 +64,8 @@ public:
     void Announce(QWidget& Surface, const TTableView& View, bool CursorMoved);
     // The cursor's place has the focus, told again even if it had it before.
     void Focus(QWidget& Surface, const TTableView& View);
-    // Text is spoken at once, from the status bar.
-    void Say(QWidget& StatusBar, std::string_view Text);
+    // Text is spoken at once.
+    void Say(QWidget& Surface, const TTableView& View, QWidget& StatusBar, std::string_view Text);
 
     // Whether anyone listens, and where the events go: Qt's accessibility by default; a test
     // puts a recorder here.

@@ -249,7 +249,7 @@ template <class TAct> void TForm1::Told(TCommand Command, int Place, TAct Action
     const bool BoxShown = BoxesShown != Boxes;
     std::string News = TellOutcome(Before, Scene(), Command, Place, BoxShown);
     if (!BoxShown) {
-        Announcer.Say(*StatusBar, News);
+        Announcer.Say(*Surface, *Surface, *StatusBar, News);
         return;
     }
     // The box has gone, but the window may not have the keyboard back yet: the news waits for it,
@@ -264,7 +264,7 @@ void TForm1::SurfaceFocused() {
     if (!Surface->hasFocus()) {
         return;
     }
-    Announcer.Say(*StatusBar, std::exchange(HeldNews, {}));
+    Announcer.Say(*Surface, *Surface, *StatusBar, std::exchange(HeldNews, {}));
     Announcer.Focus(*Surface, *Surface);
 }
 
@@ -296,7 +296,7 @@ void TForm1::ShowHint(const THint& Hint) {
     Surface->update();
     Announcer.Announce(*Surface, *Surface, Moved);
     if (!Moved) {
-        Announcer.Say(*StatusBar, AccessibleName(*Surface, Cursor));
+        Announcer.Say(*Surface, *Surface, *StatusBar, AccessibleName(*Surface, Cursor));
     }
 }
 
