@@ -169,6 +169,7 @@ while steps < 1000 and not won:
     steps += 1
     recent = (recent + [(hint, done)])[-4:]
     if not done or not OUTCOME.match(done[0]):
+        done += speech.after(None, 1.0, first=1.0)  # a box is read in several parts
         if any("Поздравляем" in u for u in done):
             won = True
             print(f"ok   the win box after {steps} moves: {done}")
