@@ -82,7 +82,11 @@ matchbox-window-manager -use_titlebar no >/dev/null 2>&1 &
 pids+=($!) && disown
 debug=()
 [ -n "${MIRKAZ_ORCA_DEBUG:-}" ] && debug=(--debug-file "$MIRKAZ_ORCA_DEBUG")
-"${russian[@]}" orca -u "$top/orca" "${debug[@]}" >"$top/orca.log" 2>&1 &
+# Orca refuses to start beside any other process named orca of this user, anywhere on the
+# machine (a player's own screen reader, another test): run by the interpreter, it is named
+# python3 and stays out of their way, as they stay out of its.
+"${russian[@]}" /usr/bin/python3 "$(command -v orca)" -u "$top/orca" "${debug[@]}" \
+  >"$top/orca.log" 2>&1 &
 pids+=($!) && disown
 
 status=0
