@@ -151,7 +151,9 @@ check("Enter closing a box: the framed place", "Return",
       [TITLE, TABLE, "Мирказ, король червей" + BUTTON])
 check("F2: the new deal and the framed place", "F2", ["Новая игра. Мирказ, король червей"])
 
-# The next deal, always the same one after these keys, played by the hint alone.
+# The next deal, always the same one after these keys, played by the hint alone. Each key is
+# answered by one utterance: the wait after it is short, since anything more would be heard
+# before the next key's answer and fail it.
 CARD = r"[а-яё]+ (треф|бубен|червей|пик)"
 OUTCOME = re.compile(rf"(Выбрано, {CARD}|Пересдача|{CARD}( на основание [1-8]| в резерв [1-8])?)"
                      r"([.] .+)?$")
@@ -160,12 +162,12 @@ start = time.time()
 steps, run_outs, won = 0, 0, False
 recent = []
 while steps < 1000 and not won:
-    hint = speech.after("h", 0.08)
+    hint = speech.after("h", 0.05)
     if len(hint) != 1 or not hint[0].startswith("Подсказка, "):
         failures.append(f"hint {steps}: {hint}")
         print(f"FAIL hint {steps}: {hint}")
         break
-    done = speech.after("space", 0.15)
+    done = speech.after("space", 0.05)
     steps += 1
     recent = (recent + [(hint, done)])[-4:]
     if not done or not OUTCOME.match(done[0]):
