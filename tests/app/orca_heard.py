@@ -88,7 +88,8 @@ def check(what, key, expected, settle=0.6):
 
 
 # Orca's own words: the roles as the accessibility library names them in Russian; the window's
-# title alone or followed by its role, as the release has it.
+# title, and the table when the focus comes back to it, alone or followed by the role, as the
+# release has it.
 roles = gettext.translation("at-spi2-core", languages=["ru"], fallback=True)
 
 
@@ -97,9 +98,9 @@ def role(r):
 
 
 BUTTON = " " + role(Atspi.Role.PUSH_BUTTON)
-TABLE = "Стол " + role(Atspi.Role.PANEL)
+TABLE = re.compile("Стол( " + re.escape(role(Atspi.Role.PANEL)) + ")?$")
 TITLE = re.compile(r"Пасьянс +кавычка Mirkaz кавычка( +" + re.escape(role(Atspi.Role.FRAME)) + ")?$")
-print(f"     Orca's roles: {BUTTON.strip()!r}, {TABLE!r}")
+print(f"     Orca's roles: {BUTTON.strip()!r}, {TABLE.pattern!r}")
 
 # Deal 2: reserve 5 holds the diamonds ace, the store the clubs nine, the shoe starts with the
 # diamonds two and the hearts seven; base pile 4 is a diamonds king.
@@ -145,7 +146,7 @@ for what, key, expected in cases:
 # and then the framed place.
 box = speech.after("space", 0.6)
 print(f"     the refusal box: {box}")
-if not any("На мирказа ничего класть нельзя" in u for u in box) or not box[-1].startswith("ОК"):
+if sum("На мирказа ничего класть нельзя" in u for u in box) != 1 or not box[-1].startswith("ОК"):
     failures.append("the refusal box")
 check("Enter closing a box: the framed place", "Return",
       [TITLE, TABLE, "Мирказ, король червей" + BUTTON])
