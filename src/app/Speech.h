@@ -29,10 +29,6 @@ public:
     // From Qt 6.8 a name change carries the new name, and Orca then reads the focused object
     // again in full: the focused place's own changes are left to the news.
     static constexpr bool FocusNameChangesReadAgain = QT_VERSION >= QT_VERSION_CHECK(6, 8, 0);
-    // The Orca beside Qt 6.8 reads a box's text from its description, else from its label only if
-    // that already shows as the box is read, which it may not yet; the one beside older Qt reads
-    // the label, and the description as well if there is one.
-    static constexpr bool BoxTextInDescription = QT_VERSION >= QT_VERSION_CHECK(6, 8, 0);
 
 private:
     QPointer<QWidget> Bar;

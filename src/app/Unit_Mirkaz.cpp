@@ -343,9 +343,6 @@ void TForm1::nmuAuthorClick() {
 void TForm1::MessageBox(const QString& Text, const QString& Caption) {
     QMessageBox Box(QMessageBox::NoIcon, Caption, Text, QMessageBox::Ok, this);
     Box.button(QMessageBox::Ok)->setText(ToQString(Texts::Ok));
-    if (TNewsChannel::BoxTextInDescription) {
-        Box.setAccessibleDescription(Text);
-    }
     Box.setWindowModality(Qt::ApplicationModal);
     ++BoxesShown;
     QTimer::singleShot(0, &Box, [this, &Box] { emit MessageBoxShown(&Box); });
