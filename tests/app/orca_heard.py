@@ -38,21 +38,25 @@ class Speech:
         fresh, self.seen = said[self.seen:], len(said)
         return fresh
 
-    def after(self, key, settle, first=5.0):
-        """Presses key and returns what is said until speech has stopped for settle seconds;
-        with no key, what is said from now on, and what was said since the last call."""
+    def after(self, key, settle, first=5.0, count=1):
+        """Presses key and returns what is said until count utterances have come (within first
+        seconds) and speech has then stopped for settle seconds; with no key, what was said since
+        the last call as well."""
         said = []
         if key:
             self.new()
             subprocess.run(["xdotool", "key", key], check=True)
         else:
             said = self.new()
-        end = time.time() + (settle if said else first)
+        start = time.time()
+        end = start + (settle if len(said) >= count else first)
         while time.time() < end:
             fresh = self.new()
             if fresh:
                 said += fresh
-                end = time.time() + settle
+                # Under load the parts of one answer may come apart: the wait for the expected
+                # number of them is long, the one for anything more short.
+                end = time.time() + settle if len(said) >= count else start + first
             time.sleep(0.01)
         return said
 
@@ -78,8 +82,8 @@ def same(got, expected):
         e.match(g) if isinstance(e, re.Pattern) else g == e for g, e in zip(got, expected))
 
 
-def check(what, key, expected, settle=0.6):
-    got = speech.after(key, settle, first=10.0 if key is None else 5.0)
+def check(what, key, expected, settle=0.4):
+    got = speech.after(key, settle, first=10.0, count=len(expected))
     ok = same(got, expected)
     print(f"{'ok  ' if ok else 'FAIL'} {what}: {key or '(start)'} -> {got}")
     if not ok:
@@ -145,7 +149,7 @@ for what, key, expected in cases:
 # The Mirkaz refuses: the box is read as it opens, down to its button (the Orca beside Qt 6.8
 # reads its text only when the label already shows, which it sometimes does not yet), and Enter
 # closing it brings back the window and then the framed place.
-box = speech.after("space", 0.6)
+box = speech.after("space", 0.6, count=2)
 print(f"     the refusal box: {box}")
 if sum("На мирказа ничего класть нельзя" in u for u in box) > 1 or not box or \
         not box[-1].startswith("ОК" + BUTTON):
@@ -177,7 +181,7 @@ while steps < 1000 and not won:
         done += speech.after(None, 1.0, first=1.0)  # a box is read in several parts
         if done and done[-1].startswith("ОК" + BUTTON):
             # The win box: closed, it leaves the news of the next deal, then the framed place.
-            after = speech.after("Return", 0.6)
+            after = speech.after("Return", 0.6, first=10.0, count=4)
             won = any(u.startswith("Новая игра. Осталось раздач 3") for u in after)
             print(f"{'ok  ' if won else 'FAIL'} the win box after {steps} moves: {done}, "
                   f"then Enter: {after}")
