@@ -4,6 +4,7 @@
 #include "Texts.h"
 #include "Unit_Mirkaz.h"
 
+#include <QAbstractButton>
 #include <QMessageBox>
 
 #include <cstdio>
@@ -23,7 +24,10 @@ bool TApplication::notify(QObject* Receiver, QEvent* Event) {
 }
 
 void TApplication::ShowException(const QString& What) {
-    QMessageBox::critical(activeWindow(), ToQString(mirkaz::Texts::Title), What);
+    QMessageBox Box(QMessageBox::Critical, ToQString(mirkaz::Texts::Title), What, QMessageBox::Ok,
+                    activeWindow());
+    Box.button(QMessageBox::Ok)->setText(ToQString(mirkaz::Texts::Ok));
+    Box.exec();
 }
 
 void TApplication::ShowCurrentException() {

@@ -4,6 +4,7 @@
 #include "Layout.h"
 #include "Texts.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
@@ -17,6 +18,8 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
+
+#include <utility>
 
 using namespace mirkaz;
 
@@ -80,6 +83,12 @@ void TTableSurface::mouseReleaseEvent(QMouseEvent* Event) {
     const QPoint At = Event->position().toPoint();
     Form.HideCursor();
     Form.FormMouseUp(Event->button(), At.x(), At.y());
+}
+
+void TTableSurface::focusInEvent(QFocusEvent* Event) {
+    QWidget::focusInEvent(Event);
+    // After Qt has told of the table's own focus, so that the place is heard last.
+    QTimer::singleShot(0, this, [this] { Form.SurfaceFocused(); });
 }
 
 void TTableSurface::keyPressEvent(QKeyEvent* Event) {
@@ -235,8 +244,44 @@ bool TForm1::FormKeyDown(int Key, Qt::KeyboardModifiers Modifiers) {
 }
 
 void TForm1::ActOn(int Place) {
-    const TPoint At = PlaceCentre(Place);
-    FormMouseUp(Qt::LeftButton, At.X, At.Y);
+    Told(TCommand::Click, Place, [this, Place] {
+        const TPoint At = PlaceCentre(Place);
+        FormMouseUp(Qt::LeftButton, At.X, At.Y);
+    });
+}
+
+TScene TForm1::Scene() const {
+    return SceneOf(Game, {Panels[0]->text().toStdString(), Panels[1]->text().toStdString()});
+}
+
+template <class TAct> void TForm1::Told(TCommand Command, int Place, TAct Action) {
+    if (!TTableAnnouncer::Listening()) {
+        Action();
+        return;
+    }
+    const TScene Before = Scene();
+    const int Boxes = BoxesShown;
+    Action();
+    const bool BoxShown = BoxesShown != Boxes;
+    std::string News = TellOutcome(Before, Scene(), Command, Place, BoxShown);
+    if (!BoxShown) {
+        Announcer.Say(*Surface, *Surface, *StatusBar, News);
+        return;
+    }
+    // The box has gone, but the window may not have the keyboard back yet: the news waits for it,
+    // so that it is heard after the window's title and before the framed place.
+    HeldNews = std::move(News);
+    if (Surface->hasFocus() && isActiveWindow()) {
+        QTimer::singleShot(0, this, [this] { SurfaceFocused(); });
+    }
+}
+
+void TForm1::SurfaceFocused() {
+    if (!Surface->hasFocus()) {
+        return;
+    }
+    Announcer.Say(*Surface, *Surface, *StatusBar, std::exchange(HeldNews, {}));
+    Announcer.Focus(*Surface, *Surface);
 }
 
 void TForm1::HideCursor() {
@@ -258,12 +303,17 @@ void TForm1::ShowHint(const THint& Hint) {
     if (Hint.Place < 0 || Hint.Place >= PlaceCount) {
         return; // no click checked out: better no hint than a wrong one
     }
+    // A screen reader speaks a place as the focus comes to it, but not when it has it already:
+    // the hint on the framed place is news instead.
+    const bool Moved = Cursor != Hint.Place;
     Cursor = Hint.Place;
     KeyboardActive = true;
     HintWords = Hint.Kind == THint::TKind::Proved ? Texts::HintProved : Texts::HintGuess;
     Surface->update();
-    // Told as a move of the focus even onto the same place, so that the new name is spoken.
-    Announcer.Announce(*Surface, *Surface, true);
+    Announcer.Announce(*Surface, *Surface, Moved);
+    if (!Moved) {
+        Announcer.Say(*Surface, *Surface, *StatusBar, AccessibleName(*Surface, Cursor));
+    }
 }
 
 void TForm1::DropHintWords() {
@@ -279,15 +329,19 @@ void TForm1::GameChanging() {
 }
 
 void TForm1::mnuUndoClick() {
-    GameChanging();
-    Game.mnuUndoClick();
-    Announcer.Announce(*Surface, *Surface, false);
+    Told(TCommand::Undo, Cursor, [this] {
+        GameChanging();
+        Game.mnuUndoClick();
+        Announcer.Announce(*Surface, *Surface, false);
+    });
 }
 
 void TForm1::mnuNewGameClick() {
-    GameChanging();
-    Game.mnuNewGameClick();
-    Announcer.Announce(*Surface, *Surface, false);
+    Told(TCommand::NewDeal, Cursor, [this] {
+        GameChanging();
+        Game.mnuNewGameClick();
+        Announcer.Announce(*Surface, *Surface, false);
+    });
 }
 
 void TForm1::mnuExitClick() {
@@ -304,7 +358,9 @@ void TForm1::nmuAuthorClick() {
 
 void TForm1::MessageBox(const QString& Text, const QString& Caption) {
     QMessageBox Box(QMessageBox::NoIcon, Caption, Text, QMessageBox::Ok, this);
+    Box.button(QMessageBox::Ok)->setText(ToQString(Texts::Ok));
     Box.setWindowModality(Qt::ApplicationModal);
+    ++BoxesShown;
     QTimer::singleShot(0, &Box, [this, &Box] { emit MessageBoxShown(&Box); });
     Box.exec();
 }

@@ -5,6 +5,7 @@
 #include "Game.h"
 #include "HintSearch.h"
 #include "ImageList.h"
+#include "Outcome.h"
 #include "QtText.h"
 #include "TableAccessible.h"
 
@@ -50,6 +51,7 @@ protected:
     bool event(QEvent* Event) override;
     void paintEvent(QPaintEvent* Event) override;
     void mouseReleaseEvent(QMouseEvent* Event) override;
+    void focusInEvent(QFocusEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;
     // Tab and Shift+Tab move the cursor between the places, not the focus between widgets.
     bool focusNextPrevChild(bool) override { return false; }
@@ -110,6 +112,12 @@ public:
 
     // The one way every box of the game is shown: modal, one OK button.
     void MessageBox(const QString& Text, const QString& Caption);
+    // Boxes shown so far: an action that showed one has its news told once the window is back.
+    int BoxesShown = 0;
+
+    // The table has the keyboard again (at start-up, after a box): a screen reader hears the
+    // news held for this moment, then the framed place.
+    void SurfaceFocused();
 
     // TGameWindow
     void RepaintTable() override;
@@ -120,6 +128,13 @@ public:
 private:
     TTableAnnouncer Announcer;
     THintSearch Hints;
+    // News of an action that showed a box, held until the window has the keyboard again.
+    std::string HeldNews;
+
+    // The table as a listening player knows it, to tell what an action changed.
+    mirkaz::TScene Scene() const;
+    // Runs Action and tells a screen reader what it did; Place as for mirkaz::TellOutcome.
+    template <class TAct> void Told(mirkaz::TCommand Command, int Place, TAct Action);
 
     void ShowHint(const mirkaz::THint& Hint);
     // Before anything that may change the game: a hint being sought for it is not wanted now.

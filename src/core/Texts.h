@@ -67,7 +67,8 @@ inline constexpr std::string_view Rules =
 inline constexpr std::string_view Author =
     "Проект \"Mirkaz\", Томск, 2009. Почта: mirkaz@example.org \n";
 
-// What a screen reader says of the table.
+// What a screen reader says of the table. A comma reads silently where a colon, a dash or an
+// ellipsis would be spelled out, so names and news use commas and full stops only.
 inline constexpr std::array<std::string_view, 13> RankNames{
     "туз",       "двойка",  "тройка",  "четвёрка", "пятёрка", "шестёрка", "семёрка",
     "восьмёрка", "девятка", "десятка", "валет",    "дама",    "король"};
@@ -82,11 +83,27 @@ inline constexpr std::string_view PlaceEmpty = "пусто";
 inline constexpr std::string_view ShoeHasCards = "карты есть";
 inline constexpr std::string_view ShoeRedeal = "пересдача";
 inline constexpr std::string_view ShoeSpent = "пересдач нет";
-inline constexpr std::string_view Picked = "Выбрано: ";
+inline constexpr std::string_view NameSeparator = ", ";
+inline constexpr std::string_view Picked = "Выбрано, ";
 // Said before the name of the place a hint points at: a click on a proved winning line, or a
 // guess made when the search stopped short of an answer.
-inline constexpr std::string_view HintProved = "Подсказка: ";
-inline constexpr std::string_view HintGuess = "Подсказка без гарантии: ";
+inline constexpr std::string_view HintProved = "Подсказка, ";
+inline constexpr std::string_view HintGuess = "Подсказка без гарантии, ";
+
+// What a screen reader hears right after an action, the news first; sentences end in a full
+// stop, which is not spelled out.
+inline constexpr std::string_view SentenceBreak = ". ";
+inline constexpr std::string_view NewGame = "Новая игра";
+inline constexpr std::string_view Redealt = "Пересдача";
+inline constexpr std::string_view Undone = "Отмена, ";
+inline constexpr std::string_view ToBase = " на основание ";
+inline constexpr std::string_view ToReserve = " в резерв ";
+inline constexpr std::string_view DoesNotFit = "Не подходит, выбор снят";
+inline constexpr std::string_view NotHere = "Сюда нельзя";
+inline constexpr std::string_view NothingPicked = "Ничего не выбрано";
+
+// The one button of every message box, as a Russian desktop labels it.
+inline constexpr std::string_view Ok = "ОК";
 
 // An error that escaped from the program's own code, shown in the error box.
 inline constexpr std::string_view UnknownError = "Неизвестная ошибка";

@@ -4,6 +4,7 @@
 #include "Texts.h"
 #include "Unit_Mirkaz.h"
 
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QTimer>
 #include <QtTest>
@@ -62,12 +63,13 @@ private slots:
         TThrowOnce Thrower(Kind);
         Form.Surface->installEventFilter(&Thrower);
 
-        QString Caption, Text;
+        QString Caption, Text, Button;
         QTimer Closer;
         QObject::connect(&Closer, &QTimer::timeout, [&] {
             if (auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                 Caption = Box->windowTitle();
                 Text = Box->text();
+                Button = Box->buttons().value(0)->text();
                 Box->accept();
             }
         });
@@ -80,6 +82,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&Text] { return !Text.isEmpty(); }));
         QCOMPARE(Caption, ToQString(mirkaz::Texts::Title));
         QCOMPARE(Text, Shown);
+        QCOMPARE(Button, QStringLiteral("ОК"));
         QCOMPARE(Store(), Before); // the failed click did nothing
 
         QTest::mouseClick(Form.Surface, Qt::LeftButton, {}, QPoint(480, 98));
