@@ -3,15 +3,25 @@
 
 #include "Game.h"
 
+#include <exception>
 #include <utility>
 
 using namespace mirkaz;
 
-THintSearch::THintSearch(const TGame& ForGame, TShow OnHint)
-    : Game(ForGame), Show(std::move(OnHint)) {}
+namespace {
+
+// How often the interface thread looks for a finished search while one is out.
+constexpr std::chrono::milliseconds PollEvery{5};
+
+} // namespace
+
+THintSearch::THintSearch(const TGame& ForGame, TShow OnHint, TFailed OnFailure)
+    : Game(ForGame), Show(std::move(OnHint)), Failed(std::move(OnFailure)) {
+    Poll.setInterval(PollEvery);
+    connect(&Poll, &QTimer::timeout, this, &THintSearch::Finish);
+}
 
 THintSearch::~THintSearch() {
-    // Joined before QObject's destructor runs, which drops an answer still queued for us.
     Stop();
 }
 
@@ -27,32 +37,35 @@ void THintSearch::Ask(const TSolveLimits& Limits, const TSolveLimits& ThinkOnLim
     }
     if (Busy() && Run->Generation == Generation) {
         if (Run->ThinkingOn) {
-            const TPosition At = PositionOf(Game);
-            Show(*Hinter.Take(Game, At, {}));
+            Show(*Hinter.Take(Game, Run->From, {})); // still thinking: a guess again, at once
         }
-        return;
+        return; // this position's search is on
     }
-    Start(Limits, false);
+    if (!Start(Limits, false)) {
+        Failed();
+    }
 }
 
-void THintSearch::Start(const TSolveLimits& Limits, bool ThinkingOn) {
+bool THintSearch::Start(const TSolveLimits& Limits, bool ThinkingOn) {
     Stop();
-    Run = std::make_unique<TRun>();
-    Run->Serial = ++Serials;
-    Run->Generation = Generation;
-    Run->ThinkingOn = ThinkingOn;
-    TSolveLimits Bounded = Limits;
-    Bounded.Cancel = &Run->Cancel;
-    Run->Worker = std::thread(
-        [this, Bounded, From = PositionOf(Game), Serial = Run->Serial, ForGeneration = Generation] {
-            TSolveResult Result = Solver(From, Bounded);
-            QMetaObject::invokeMethod(
-                this,
-                [this, Serial, ForGeneration, From, Result = std::move(Result)]() mutable {
-                    Finish(Serial, ForGeneration, From, std::move(Result));
-                },
-                Qt::QueuedConnection);
-        });
+    Run.reset();
+    try {
+        auto Next = std::make_unique<TRun>();
+        Next->Generation = Generation;
+        Next->From = PositionOf(Game);
+        Next->ThinkingOn = ThinkingOn;
+        TSolveLimits Bounded = Limits;
+        Bounded.Cancel = &Next->Cancel;
+        TRun& For = *Next;
+        Next->Worker = std::thread([&For, Bounded] { Search(For, Bounded); });
+        Run = std::move(Next);
+        Poll.start();
+        return true;
+    } catch (const std::exception&) {
+        // No memory for the run, or the system would not start a thread: nothing is left
+        // running, and the next H tries again.
+        return false;
+    }
 }
 
 void THintSearch::Forget() {
@@ -69,22 +82,45 @@ void THintSearch::Stop() {
     }
 }
 
-void THintSearch::Finish(std::uint64_t Serial, std::uint64_t ForGeneration, const TPosition& From,
-                         TSolveResult Result) {
-    const bool Current = Run != nullptr && Run->Serial == Serial;
-    if (Current) {
-        Run->Answered = true;
+// On the search's thread, which touches nothing but its run: nothing of the toolkit, and no
+// exception leaves it (one escaping a thread would end the program).
+void THintSearch::Search(TRun& For, TSolveLimits Limits) {
+    try {
+        For.Result = Solver(For.From, Limits);
+    } catch (...) {
+        For.Result.reset(); // out of memory: told as a failed search
     }
-    if (ForGeneration != Generation) {
+    For.Done.store(true, std::memory_order_release);
+}
+
+void THintSearch::Finish() {
+    if (!Busy()) {
+        Poll.stop();
         return;
     }
-    const bool Guessed = Result.Verdict == TVerdict::Unknown;
-    const auto Hint = Hinter.Take(Game, From, std::move(Result));
-    if (!Hint || (Current && Run->ThinkingOn)) {
+    if (!Run->Done.load(std::memory_order_acquire)) {
         return;
+    }
+    Poll.stop();
+    TRun& Done = *Run;
+    Done.Answered = true;
+    if (Done.Generation != Generation) {
+        return; // the game has moved on
+    }
+    if (!Done.Result) {
+        if (!Done.ThinkingOn) {
+            Failed(); // thinking on was not asked for: its failure is not the player's news
+        }
+        return;
+    }
+    const bool Guessed = Done.Result->Verdict == TVerdict::Unknown;
+    const bool ThinkingOn = Done.ThinkingOn;
+    const auto Hint = Hinter.Take(Game, Done.From, std::move(*Done.Result));
+    if (!Hint || ThinkingOn) {
+        return; // what thinking on found is kept for the next H
     }
     Show(*Hint);
-    if (Guessed && Current) {
-        Start(ThinkOn, true);
+    if (Guessed) {
+        Start(ThinkOn, true); // if it cannot start, the next H searches afresh
     }
 }
