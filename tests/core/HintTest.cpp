@@ -4,6 +4,7 @@
 #include "FakeWindow.h"
 #include "LinePlayer.h"
 #include "Position.h"
+#include "Random.h"
 #include "RandomPlayer.h"
 #include "Texts.h"
 
@@ -275,12 +276,12 @@ TEST(Hint, AskingChangesNothing) {
             const TGame Before(T.G, T.W);
             const auto State = StateOf(T.G);
             const std::size_t Calls = T.W.Calls.size();
-            std::srand(42);
+            SeedRandom(42);
             T.Hinter.Reset();
             HintNow(T.Hinter, T.G, Limits);
-            const int AfterHint = std::rand();
-            std::srand(42);
-            EXPECT_EQ(AfterHint, std::rand());
+            const int AfterHint = NextRandom();
+            SeedRandom(42);
+            EXPECT_EQ(AfterHint, NextRandom());
             for (int a = 0; a < AreaCount; ++a) {
                 for (int p = 0; p < BasePiles; ++p) {
                     for (std::size_t s = 0; s < TDeck::Size; ++s) {
