@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <functional>
 
@@ -30,7 +31,7 @@ public:
     bool Ended() const { return Won() || Lost(); }
     bool Won() const { return Count(Texts::MessageWon) > 0; }
     bool Lost() const { return Count(Texts::MessageLost) > 0; }
-    long Count(std::string_view Text) const {
+    std::ptrdiff_t Count(std::string_view Text) const {
         return std::count(W.Messages.begin(), W.Messages.end(), Text);
     }
 
@@ -346,7 +347,7 @@ TEST(HintSoak, DISABLED_GamesToTheirEnd) {
                 continue;
             }
             ASSERT_GE(H.Place, 0) << Seed;
-            const long Refusals = T.Count(Texts::CentreRefused);
+            const auto Refusals = T.Count(Texts::CentreRefused);
             ASSERT_TRUE(T.Click(H.Place)) << Seed;
             ASSERT_EQ(T.Count(Texts::CentreRefused), Refusals) << Seed << ": a hint hit the centre";
         }
