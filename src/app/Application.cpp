@@ -12,7 +12,7 @@ bool TApplication::notify(QObject* Receiver, QEvent* Event) {
     try {
         return QApplication::notify(Receiver, Event);
     } catch (const std::exception& E) {
-        ShowException(QString::fromLocal8Bit(E.what()));
+        ShowException(QString::fromUtf8(E.what()));
     } catch (...) {
         ShowException(ToQString(mirkaz::Texts::UnknownError));
     }

@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
         Form.show();
         return TApplication::exec();
     } catch (const std::exception& E) {
-        TApplication::ShowException(QString::fromLocal8Bit(E.what()));
+        TApplication::ShowException(QString::fromUtf8(E.what()));
     }
     return 0;
 }
