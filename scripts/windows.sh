@@ -53,8 +53,44 @@ fi
 # The host's Qt tools generate code for the Windows Qt, so both must be the same version; the
 # Debian version (patches included) names the cache entry.
 qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
-qt=$cache/qt-$qt_version
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+
+# Only what the game and its window tests use: Core, Gui, Widgets, Test; the windows, offscreen
+# (with FreeType, for the tests) and minimal platforms; the Windows styles. Everything that has a
+# library of its own in Debian is built from Qt's bundled copy, so that nothing of the build
+# machine's is picked up. DirectWrite 3 fonts are built only with Direct2D, which is off.
+qt_options=(
+  -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON -DQT_QMAKE_TARGET_MKSPEC=win32-g++
+  -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DFEATURE_testlib=ON
+  # modules
+  -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_xml=OFF
+  -DFEATURE_concurrent=OFF -DFEATURE_printsupport=OFF
+  # graphics and input the game has no use for
+  -DINPUT_opengl=no -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF -DFEATURE_direct2d=OFF
+  -DFEATURE_directwrite3=OFF -DFEATURE_tabletevent=OFF -DFEATURE_sessionmanager=OFF
+  -DFEATURE_zstd=OFF -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_ico=OFF -DFEATURE_pdf=OFF
+  -DFEATURE_movie=OFF -DFEATURE_systemtrayicon=OFF -DFEATURE_textodfwriter=OFF
+  -DFEATURE_textmarkdownreader=OFF -DFEATURE_textmarkdownwriter=OFF
+  -DFEATURE_undocommand=OFF -DFEATURE_sharedmemory=OFF -DFEATURE_systemsemaphore=OFF
+  # widgets: the window is a menu bar, a status bar, labels and message boxes
+  -DFEATURE_graphicsview=OFF -DFEATURE_graphicseffect=OFF -DFEATURE_mdiarea=OFF
+  -DFEATURE_dockwidget=OFF -DFEATURE_calendarwidget=OFF -DFEATURE_datetimeedit=OFF
+  -DFEATURE_lcdnumber=OFF -DFEATURE_dial=OFF -DFEATURE_toolbox=OFF -DFEATURE_splashscreen=OFF
+  -DFEATURE_commandlinkbutton=OFF -DFEATURE_fontcombobox=OFF -DFEATURE_filedialog=OFF
+  -DFEATURE_fontdialog=OFF -DFEATURE_colordialog=OFF -DFEATURE_inputdialog=OFF
+  -DFEATURE_errormessage=OFF -DFEATURE_progressdialog=OFF -DFEATURE_wizard=OFF
+  -DFEATURE_columnview=OFF -DFEATURE_datawidgetmapper=OFF -DFEATURE_keysequenceedit=OFF
+  -DFEATURE_syntaxhighlighter=OFF -DFEATURE_textbrowser=OFF -DFEATURE_treewidget=OFF
+  -DFEATURE_listwidget=OFF -DFEATURE_tablewidget=OFF -DFEATURE_fscompleter=OFF
+  -DFEATURE_filesystemmodel=OFF -DFEATURE_scroller=OFF
+  # bundled, not the build machine's
+  -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_pcre2=OFF
+  -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_freetype=OFF
+  -DFEATURE_system_doubleconversion=OFF
+)
+# A cache entry per Qt version and per set of options, so that a change of either rebuilds.
+qt_key=$( (printf '%s\n' "${qt_options[@]}"; cat "$toolchain") | sha256sum | cut -c1-8)
+qt=$cache/qt-$qt_version-$qt_key
 
 # Debian's source lines, beside its binary ones, once: a copy of each Debian entry as deb-src.
 add_source_lines() {
@@ -96,28 +132,11 @@ build_qt() {
   local src
   src=$(find "$work" -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
 
-  # Only what the game and its window tests use: Core, Gui, Widgets, Test, the windows, offscreen
-  # (with FreeType, for the tests) and minimal platforms, the Windows styles. Everything that has
-  # its own library in Debian is built from Qt's bundled copy, so that nothing of the build
-  # machine's is found. DirectWrite 3 fonts are built only with Direct2D, which is off.
   say "Configuring Qt for Windows"
   cmake -S "$src" -B "$work/build" -G Ninja --log-level=WARNING \
-    -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$qt" \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$qt" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$multiarch/cmake" \
-    -DQT_QMAKE_TARGET_MKSPEC=win32-g++ \
-    -DBUILD_SHARED_LIBS=ON -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
-    -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_xml=OFF \
-    -DFEATURE_concurrent=OFF -DFEATURE_printsupport=OFF -DFEATURE_testlib=ON \
-    -DINPUT_opengl=no -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF \
-    -DFEATURE_direct2d=OFF -DFEATURE_directwrite3=OFF -DFEATURE_tabletevent=OFF \
-    -DFEATURE_zstd=OFF -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_ico=OFF \
-    -DFEATURE_pdf=OFF -DFEATURE_sessionmanager=OFF \
-    -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_pcre2=OFF \
-    -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_freetype=OFF \
-    -DFEATURE_system_doubleconversion=OFF \
-    >"$work/configure.log" 2>&1 || {
+    "${qt_options[@]}" >"$work/configure.log" 2>&1 || {
     tail -n 40 "$work/configure.log" >&2
     exit 1
   }
@@ -127,6 +146,8 @@ build_qt() {
     exit 1
   }
   cmake --install "$work/build" --strip >"$work/install.log" 2>&1
+  # Whoever gets the game gets Qt's licences with it.
+  cp "$src/debian/copyright" "$qt/debian-copyright"
   touch "$qt/.complete"
   rm -rf "$work"
   say "Qt $qt_version for Windows built in $(($(clock) - t0)) s: $qt"
