@@ -218,6 +218,17 @@ while IFS= read -r -d '' f; do
 done < <(find "$folder" -name '*.exe' -print0 -o -name '*.dll' -print0)
 find "$folder" \( -name '*.exe' -o -name '*.dll' \) -exec $mingw-strip --strip-unneeded {} +
 
+# The licences of what the folder holds: the game's (its card faces included), Qt's, and those of
+# the compiler runtime and its threads, each as Debian ships it.
+licences=$folder/licences
+mkdir -p "$licences"
+cp LICENSE "$licences/GPL-3.txt"
+cp debian/copyright "$licences/mirkaz.txt"
+cp "$qt/debian-copyright" "$licences/qt.txt"
+package_copyright() { echo "/usr/share/doc/$(dpkg -S "$1" | cut -d: -f1)/copyright"; }
+cp -L "$(package_copyright "$gcc_runtime/libstdc++-6.dll")" "$licences/gcc-runtime.txt"
+cp -L "$(package_copyright "/usr/$mingw/lib/libwinpthread-1.dll")" "$licences/winpthreads.txt"
+
 zip=$out/$name.zip
 rm -f "$zip"
 (cd "$out" && zip -q -r -9 "$name.zip" "$name")

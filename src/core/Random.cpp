@@ -23,11 +23,11 @@ public:
             // 16807 * Word mod (2^31 - 1), by Schrage's method so that nothing overflows.
             const std::int64_t Hi = Word / 127773;
             const std::int64_t Lo = Word % 127773;
-            std::int64_t Next = 16807 * Lo - 2836 * Hi;
-            if (Next < 0) {
-                Next += RandomMax;
+            std::int64_t Product = 16807 * Lo - 2836 * Hi;
+            if (Product < 0) {
+                Product += RandomMax;
             }
-            Word = static_cast<std::int32_t>(Next);
+            Word = static_cast<std::int32_t>(Product);
             State[i] = static_cast<std::uint32_t>(Word);
         }
         for (int i = 0; i < 10 * static_cast<int>(Degree); ++i) {
