@@ -97,15 +97,21 @@ add_source_lines() {
   local list=/etc/apt/sources.list.d/mirkaz-deb-src
   local tmp
   tmp=$(mktemp)
+  local f
   # one-line format
-  cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null \
-    | sed -n 's/^deb\(\s.*debian.*\)$/deb-src\1/p' >"$tmp"
+  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    if [ -f "$f" ] && [ "$f" != "$list.list" ]; then
+      sed -n 's/^deb\(\s.*debian.*\)$/deb-src\1/p' "$f"
+    fi
+  done >"$tmp"
   if [ -s "$tmp" ]; then
     "${sudo[@]}" install -m 644 "$tmp" "$list.list"
   fi
   # deb822 format
   for f in /etc/apt/sources.list.d/*.sources; do
-    [ -e "$f" ] && [ "$f" != "$list.sources" ] && awk -f "$root/windows/deb-src.awk" "$f"
+    if [ -f "$f" ] && [ "$f" != "$list.sources" ]; then
+      awk -f "$root/windows/deb-src.awk" "$f"
+    fi
   done >"$tmp"
   if [ -s "$tmp" ]; then
     "${sudo[@]}" install -m 644 "$tmp" "$list.sources"
