@@ -29,6 +29,8 @@ fail() {
 }
 note() { echo "wine-install-check: $*"; }
 
+# Whatever still runs in the prefix when this ends, on success or not, ends with it.
+trap 'wineserver -k 2>/dev/null || true' EXIT
 wineboot -i >/dev/null 2>&1
 wineserver -w
 unix_path() { winepath -u "$(wine cmd /c "echo $1" 2>/dev/null | tr -d '\r')" 2>/dev/null; }
@@ -116,7 +118,7 @@ for mode in CurrentUser AllUsers; do
   note "uninstalled for $mode: no file, no registry key left"
 done
 
-# At 200 %: Windows' scale as Wine keeps it, then the portable folder as a player unzips it.
+# At 200 %: Windows' scale, as Wine keeps it.
 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 192 /f >/dev/null 2>&1
 wineserver -w
 wine "$setup" /S /CurrentUser
