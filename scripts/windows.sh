@@ -72,13 +72,13 @@ qt_options=(
   -DFEATURE_movie=OFF -DFEATURE_systemtrayicon=OFF -DFEATURE_textodfwriter=OFF
   -DFEATURE_textmarkdownreader=OFF -DFEATURE_textmarkdownwriter=OFF
   -DFEATURE_undocommand=OFF -DFEATURE_sharedmemory=OFF -DFEATURE_systemsemaphore=OFF
-  # widgets: the window is a menu bar, a status bar, labels and message boxes
-  -DFEATURE_graphicsview=OFF -DFEATURE_graphicseffect=OFF -DFEATURE_mdiarea=OFF
-  -DFEATURE_dockwidget=OFF -DFEATURE_calendarwidget=OFF -DFEATURE_datetimeedit=OFF
+  # widgets: the window is a menu bar, a status bar, labels and message boxes (the Windows styles
+  # also need graphics view, MDI area, dock widget, command link button and input dialog)
+  -DFEATURE_graphicseffect=OFF -DFEATURE_calendarwidget=OFF -DFEATURE_datetimeedit=OFF
   -DFEATURE_lcdnumber=OFF -DFEATURE_dial=OFF -DFEATURE_toolbox=OFF -DFEATURE_splashscreen=OFF
-  -DFEATURE_commandlinkbutton=OFF -DFEATURE_fontcombobox=OFF -DFEATURE_filedialog=OFF
-  -DFEATURE_fontdialog=OFF -DFEATURE_colordialog=OFF -DFEATURE_inputdialog=OFF
-  -DFEATURE_errormessage=OFF -DFEATURE_progressdialog=OFF -DFEATURE_wizard=OFF
+  -DFEATURE_fontcombobox=OFF -DFEATURE_filedialog=OFF -DFEATURE_fontdialog=OFF
+  -DFEATURE_colordialog=OFF -DFEATURE_errormessage=OFF -DFEATURE_progressdialog=OFF
+  -DFEATURE_wizard=OFF
   -DFEATURE_columnview=OFF -DFEATURE_datawidgetmapper=OFF -DFEATURE_keysequenceedit=OFF
   -DFEATURE_syntaxhighlighter=OFF -DFEATURE_textbrowser=OFF -DFEATURE_treewidget=OFF
   -DFEATURE_listwidget=OFF -DFEATURE_tablewidget=OFF -DFEATURE_fscompleter=OFF
