@@ -48,6 +48,7 @@ VIAddVersionKey /LANG=${LANG_RUSSIAN} "ProductName" "${TITLE}"
 VIAddVersionKey /LANG=${LANG_RUSSIAN} "FileDescription" "${TITLE}"
 VIAddVersionKey /LANG=${LANG_RUSSIAN} "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=${LANG_RUSSIAN} "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=${LANG_RUSSIAN} "LegalCopyright" "© 2009, 2026 Mirkaz project, GPL-3.0-or-later"
 
 Function .onInit
   !insertmacro MULTIUSER_INIT
