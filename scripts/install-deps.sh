@@ -9,8 +9,11 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-svg-dev libgl-dev qt6-wayland
   gnome-cards-data fonts-dejavu-core
-  xvfb xauth xdotool x11-utils valgrind weston
+  xvfb xauth xdotool x11-utils x11-xkb-utils valgrind weston
   dbus at-spi2-core python3-pyatspi
+  # the screen reader test: Orca, which brings speech-dispatcher, a small window manager, and the
+  # Russian locale's sources, built for the test alone
+  orca matchbox-window-manager locales
   # for the start-up benchmark's watcher, which sees the screen through the X server
   libxcb1-dev libxcb-damage0-dev
 )

@@ -3,6 +3,11 @@
 
 #include <QApplication>
 
+// Why the game cannot start or go on. Each ends the program with its own exit status (2 no
+// display, 3 no memory or no thread, 4 no file descriptors, 1 anything else) and one line on
+// standard error.
+enum class TFailure { NoDisplay, NoMemory, NoThread, NoFiles, Other };
+
 class TApplication final : public QApplication {
 public:
     using QApplication::QApplication;
@@ -11,4 +16,11 @@ public:
 
     // The standard error box: modal, the application title as caption, the error's text.
     static void ShowException(const QString& What);
+    // Inside a catch block: the caught exception in the error box, in the player's words where
+    // it comes from the system. When not even the box can be shown, the game ends as NoMemory.
+    static void ShowCurrentException();
+
+    // Says why on standard error and ends the program at once: nothing more is asked of a system
+    // that has already refused.
+    [[noreturn]] static void Fail(TFailure Why);
 };

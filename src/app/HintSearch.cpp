@@ -3,15 +3,25 @@
 
 #include "Game.h"
 
+#include <exception>
 #include <utility>
 
 using namespace mirkaz;
 
-THintSearch::THintSearch(const TGame& ForGame, TShow OnHint)
-    : Game(ForGame), Show(std::move(OnHint)) {}
+namespace {
+
+// How often the interface thread looks for a finished search while one is out.
+constexpr std::chrono::milliseconds PollEvery{5};
+
+} // namespace
+
+THintSearch::THintSearch(const TGame& ForGame, TShow OnHint, TFailed OnFailure)
+    : Game(ForGame), Show(std::move(OnHint)), Failed(std::move(OnFailure)) {
+    Poll.setInterval(PollEvery);
+    connect(&Poll, &QTimer::timeout, this, &THintSearch::Finish);
+}
 
 THintSearch::~THintSearch() {
-    // Joined before QObject's destructor runs, which drops an answer still queued for us.
     Stop();
 }
 
@@ -25,24 +35,25 @@ void THintSearch::Ask(const TSolveLimits& Limits) {
         return;
     }
     if (Busy() && Run->Generation == Generation) {
-        return;
+        return; // this position's search is on
     }
     Stop();
-    Run = std::make_unique<TRun>();
-    Run->Serial = ++Serials;
-    Run->Generation = Generation;
-    TSolveLimits Bounded = Limits;
-    Bounded.Cancel = &Run->Cancel;
-    Run->Worker = std::thread(
-        [this, Bounded, From = PositionOf(Game), Serial = Run->Serial, ForGeneration = Generation] {
-            TSolveResult Result = Solver(From, Bounded);
-            QMetaObject::invokeMethod(
-                this,
-                [this, Serial, ForGeneration, From, Result = std::move(Result)]() mutable {
-                    Finish(Serial, ForGeneration, From, std::move(Result));
-                },
-                Qt::QueuedConnection);
-        });
+    Run.reset();
+    try {
+        auto Next = std::make_unique<TRun>();
+        Next->Generation = Generation;
+        Next->From = PositionOf(Game);
+        TSolveLimits Bounded = Limits;
+        Bounded.Cancel = &Next->Cancel;
+        TRun& For = *Next;
+        Next->Worker = std::thread([&For, Bounded] { Search(For, Bounded); });
+        Run = std::move(Next);
+        Poll.start();
+    } catch (const std::exception&) {
+        // No memory for the run, or the system would not start a thread: nothing is left
+        // running, and the next H tries again.
+        Failed();
+    }
 }
 
 void THintSearch::Forget() {
@@ -59,15 +70,36 @@ void THintSearch::Stop() {
     }
 }
 
-void THintSearch::Finish(std::uint64_t Serial, std::uint64_t ForGeneration, const TPosition& From,
-                         TSolveResult Result) {
-    if (Run != nullptr && Run->Serial == Serial) {
-        Run->Answered = true;
+// On the search's thread, which touches nothing but its run: nothing of the toolkit, and no
+// exception leaves it (one escaping a thread would end the program).
+void THintSearch::Search(TRun& For, TSolveLimits Limits) {
+    try {
+        For.Result = Solver(For.From, Limits);
+    } catch (...) {
+        For.Result.reset(); // out of memory: told as a failed search
     }
-    if (ForGeneration != Generation) {
+    For.Done.store(true, std::memory_order_release);
+}
+
+void THintSearch::Finish() {
+    if (!Busy()) {
+        Poll.stop();
         return;
     }
-    if (const auto Hint = Hinter.Take(Game, From, std::move(Result))) {
+    if (!Run->Done.load(std::memory_order_acquire)) {
+        return;
+    }
+    Poll.stop();
+    TRun& Done = *Run;
+    Done.Answered = true;
+    if (Done.Generation != Generation) {
+        return; // the game has moved on
+    }
+    if (!Done.Result) {
+        Failed();
+        return;
+    }
+    if (const auto Hint = Hinter.Take(Game, Done.From, std::move(*Done.Result))) {
         Show(*Hint);
     }
 }

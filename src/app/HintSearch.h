@@ -5,12 +5,14 @@
 #include "Solver.h"
 
 #include <QObject>
+#include <QTimer>
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace mirkaz {
@@ -24,9 +26,11 @@ inline constexpr std::chrono::milliseconds HintTimeCap{100};
 class THintSearch final : public QObject {
 public:
     using TShow = std::function<void(const mirkaz::THint&)>;
+    using TFailed = std::function<void()>;
 
-    // Show receives every hint, on the interface thread.
-    THintSearch(const mirkaz::TGame& Game, TShow Show);
+    // Show receives every hint; Failed hears of a search that could not start or could not
+    // finish (no thread, no memory). Both are called on the interface thread.
+    THintSearch(const mirkaz::TGame& Game, TShow Show, TFailed Failed);
     // Stops a running search and waits for its thread.
     ~THintSearch() override;
 
@@ -35,7 +39,7 @@ public:
     void Ask(const mirkaz::TSolveLimits& Limits);
     // The game has changed or may have: a running search stops, and its answer is dropped.
     void Forget();
-    // A search has been started whose answer has not come back yet.
+    // A search has been started whose answer has not been taken yet.
     bool Busy() const;
 
     // The search itself; a test puts one here that it can hold back.
@@ -43,24 +47,32 @@ public:
                                                  const mirkaz::TSolveLimits&) = &mirkaz::Solve;
 
 private:
-    // One search: its thread, and what tells its answer from a later search's.
+    // One search and its thread.
     struct TRun {
-        std::uint64_t Serial = 0;
         std::uint64_t Generation = 0;
+        mirkaz::TPosition From;
         std::atomic<bool> Cancel{false};
+        // Written by the search's thread before it sets Done; empty when the search failed.
+        std::optional<mirkaz::TSolveResult> Result;
+        // Set with release once Result is final, read with acquire: the hand-over of Result.
+        std::atomic<bool> Done{false};
         bool Answered = false; // read and written on the interface thread only
         std::thread Worker;
     };
 
     const mirkaz::TGame& Game;
     TShow Show;
+    TFailed Failed;
     mirkaz::THinter Hinter;
     // Counts the changes of the game; an answer found for an older count is stale.
     std::uint64_t Generation = 0;
-    std::uint64_t Serials = 0;
     std::unique_ptr<TRun> Run; // the last search started
+    // Runs while a search is out, to take its answer once Done. The thread sends no message of
+    // its own: all it shares with the interface thread are Done and what Done hands over.
+    QTimer Poll;
 
     void Stop();
-    void Finish(std::uint64_t Serial, std::uint64_t ForGeneration, const mirkaz::TPosition& From,
-                mirkaz::TSolveResult Result);
+    static void Search(TRun& For, mirkaz::TSolveLimits Limits);
+    // Takes a finished search's answer, if it is still wanted.
+    void Finish();
 };

@@ -9,6 +9,7 @@
 #include <QResource>
 
 #include <cstring>
+#include <utility>
 
 // Outside any namespace, as the resource system wants it.
 static void InitPictureResource() {
@@ -47,17 +48,32 @@ const QImage& TImageList::Picture(int Index, int Scale) const {
         const quint32 From = Offset(Set.Data, Index), To = Offset(Set.Data, Index + 1);
         const QByteArray Pixels = qUncompress(Set.Data + From, static_cast<qsizetype>(To - From));
         const int W = mirkaz::CardWidth * Set.Scale, H = mirkaz::CardHeight * Set.Scale;
-        Q_ASSERT(Pixels.size() == qsizetype(W) * H * 4);
-        P = QImage(W, H, QImage::Format_RGB32);
-        std::memcpy(P.bits(), Pixels.constData(), static_cast<std::size_t>(Pixels.size()));
-        P.setDevicePixelRatio(Set.Scale);
+        // Either may fail for want of memory: the picture stays null and is tried again next time.
+        if (Pixels.size() != qsizetype(W) * H * 4) {
+            return P;
+        }
+        QImage Made(W, H, QImage::Format_RGB32);
+        if (Made.isNull()) {
+            return P;
+        }
+        std::memcpy(Made.bits(), Pixels.constData(), static_cast<std::size_t>(Pixels.size()));
+        Made.setDevicePixelRatio(Set.Scale);
+        P = std::move(Made);
     }
     return P;
 }
 
 void TImageList::Draw(QPainter& Painter, int X, int Y, int Index) const {
     const int Scale = Painter.device()->devicePixelRatio() > 1.0 ? 2 : 1;
-    Painter.drawImage(QRect(X, Y, mirkaz::CardWidth, mirkaz::CardHeight), Picture(Index, Scale));
+    // A picture that could not be made shows as an empty place, or as bare table if not even
+    // that one could.
+    const QImage* P = &Picture(Index, Scale);
+    if (P->isNull()) {
+        P = &Picture(mirkaz::PicEmpty, Scale);
+    }
+    if (!P->isNull()) {
+        Painter.drawImage(QRect(X, Y, mirkaz::CardWidth, mirkaz::CardHeight), *P);
+    }
 }
 
 QIcon TImageList::Icon() {

@@ -15,9 +15,10 @@ public:
     TImageList();
 
     // Draws picture Index with its top-left corner at (X, Y), opaque, from the sharper set on a
-    // high-density screen.
+    // high-density screen; the empty place where the picture could not be unpacked.
     void Draw(QPainter& Painter, int X, int Y, int Index) const;
-    // One picture at scale 1 or 2, 71 x 96 or 142 x 192 pixels.
+    // One picture at scale 1 or 2, 71 x 96 or 142 x 192 pixels; null when there was no memory to
+    // unpack it.
     const QImage& Picture(int Index, int Scale) const;
 
     // The program's icon in the sizes a window shows, from raw pixels: no image decoder is loaded.

@@ -7,4 +7,17 @@ namespace mirkaz::Platform {
 // instead of letting the window toolkit fail on the way.
 bool DisplayExpected();
 
+// What the system will surely not give the game: without it the window toolkit fails on the way
+// in ways that tell the player nothing (a crash, or a wait for a thread that never started).
+// Where the system sets tight limits, the game is also made to keep within them. Found once, as
+// early as the platform allows; later calls give the same answer. Where there is nothing to
+// check, None.
+enum class TShortage { None, Memory, Threads, Files };
+TShortage StartupShortage();
+
+// Start-up's answer to a shortage: it says why and ends the program. Defined by start-up, which
+// asks StartupShortage first thing; a platform that can look earlier than that calls it itself
+// (on Linux: before the libraries' own start-up code, which already needs memory).
+[[noreturn]] void Refuse(TShortage Shortage);
+
 } // namespace mirkaz::Platform

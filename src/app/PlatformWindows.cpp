@@ -9,4 +9,10 @@ bool DisplayExpected() {
     return true;
 }
 
+// Windows sets no per-process limits on memory, threads or handles that a game of this size could
+// meet at start-up; what fails later is caught where it happens.
+TShortage StartupShortage() {
+    return TShortage::None;
+}
+
 } // namespace mirkaz::Platform

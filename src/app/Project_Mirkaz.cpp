@@ -5,19 +5,11 @@
 #include "Texts.h"
 #include "Unit_Mirkaz.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <exception>
+#include <new>
 #include <utility>
 
 namespace {
-
-constexpr int NoDisplayExit = 2;
-
-void SayNoDisplay() {
-    const auto Line = mirkaz::Texts::NoDisplay;
-    std::fprintf(stderr, "%.*s\n", static_cast<int>(Line.size()), Line.data());
-}
 
 // While Qt looks for a display, its complaints are held back: without one the player gets a
 // single clear line and an exit code instead of a crash report. A platform that failed on the way
@@ -28,21 +20,14 @@ QStringList HeldErrors;
 
 void StartupMessages(QtMsgType Type, const QMessageLogContext&, const QString& Text) {
     if (Type == QtFatalMsg) {
-        SayNoDisplay();
-        std::_Exit(NoDisplayExit);
+        TApplication::Fail(TFailure::NoDisplay);
     }
     if (Type == QtCriticalMsg) {
         HeldErrors.append(Text);
     }
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    if (!mirkaz::Platform::DisplayExpected()) {
-        SayNoDisplay();
-        return NoDisplayExit;
-    }
+int Run(int argc, char** argv) {
     DefaultHandler = qInstallMessageHandler(StartupMessages);
     TApplication App(argc, argv);
     qInstallMessageHandler(DefaultHandler);
@@ -60,8 +45,44 @@ int main(int argc, char** argv) {
         TForm1 Form;
         Form.show();
         return TApplication::exec();
+    } catch (const std::bad_alloc&) {
+        TApplication::Fail(TFailure::NoMemory);
     } catch (const std::exception& E) {
         TApplication::ShowException(QString::fromUtf8(E.what()));
     }
     return 0;
+}
+
+} // namespace
+
+void mirkaz::Platform::Refuse(TShortage Shortage) {
+    switch (Shortage) {
+    case TShortage::Memory:
+        TApplication::Fail(TFailure::NoMemory);
+    case TShortage::Threads:
+        TApplication::Fail(TFailure::NoThread);
+    case TShortage::Files:
+        TApplication::Fail(TFailure::NoFiles);
+    case TShortage::None:
+        break;
+    }
+    TApplication::Fail(TFailure::Other);
+}
+
+int main(int argc, char** argv) {
+    if (!mirkaz::Platform::DisplayExpected()) {
+        TApplication::Fail(TFailure::NoDisplay);
+    }
+    if (const auto Shortage = mirkaz::Platform::StartupShortage();
+        Shortage != mirkaz::Platform::TShortage::None) {
+        mirkaz::Platform::Refuse(Shortage);
+    }
+    // What fails before the window is up, or after it is gone, has no box to be told in.
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        TApplication::Fail(TFailure::NoMemory);
+    } catch (...) {
+        TApplication::Fail(TFailure::Other);
+    }
 }

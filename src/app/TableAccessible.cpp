@@ -35,8 +35,6 @@ public:
         switch (Kind) {
         case QAccessible::Name:
             return QString::fromStdString(AccessibleName(Table.View(), Place));
-        case QAccessible::Description:
-            return QString::fromStdString(DescribePick(Table.View().ViewedGame()));
         default:
             return {};
         }
@@ -145,9 +143,6 @@ QString TTableAccessible::text(QAccessible::Text Kind) const {
     if (Kind == QAccessible::Name) {
         return ToQString(Texts::TableName);
     }
-    if (Kind == QAccessible::Description) {
-        return QString::fromStdString(DescribePick(TableView.ViewedGame()));
-    }
     return QAccessibleWidget::text(Kind);
 }
 
@@ -166,27 +161,40 @@ void TTableAnnouncer::Announce(QWidget& Surface, const TTableView& View, bool Cu
         Primed = false;
         return;
     }
+    const int Focused = Surface.hasFocus() ? View.CursorPlace() : -1;
     for (int i = 0; i < PlaceCount; ++i) {
         std::string Name = AccessibleName(View, i);
         std::string& Known = Names[static_cast<std::size_t>(i)];
-        if (Primed && Name != Known) {
+        const bool ReadAgain =
+            TNewsChannel::FocusNameChangesReadAgain && i == Focused && !CursorMoved;
+        if (Primed && Name != Known && !ReadAgain) {
             QAccessibleEvent Event(&Surface, QAccessible::NameChanged);
             Event.setChild(i);
             Deliver(&Event);
         }
         Known = std::move(Name);
     }
-    std::string NewPick = DescribePick(View.ViewedGame());
-    if (Primed && NewPick != Pick) {
-        QAccessibleEvent Event(&Surface, QAccessible::DescriptionChanged);
-        Event.setChild(View.CursorPlace());
-        Deliver(&Event);
+    if (CursorMoved) {
+        Focus(Surface, View);
     }
-    Pick = std::move(NewPick);
-    if (CursorMoved && Surface.hasFocus()) {
+    Primed = true;
+}
+
+void TTableAnnouncer::Focus(QWidget& Surface, const TTableView& View) {
+    if (Listening() && Surface.hasFocus()) {
         QAccessibleEvent Event(&Surface, QAccessible::Focus);
         Event.setChild(View.CursorPlace());
         Deliver(&Event);
     }
-    Primed = true;
+}
+
+void TTableAnnouncer::Say(QWidget& Surface, const TTableView& View, QWidget& StatusBar,
+                          std::string_view Text) {
+    if (!Listening() || Text.empty()) {
+        return;
+    }
+    if (!News) {
+        News = std::make_unique<TNewsChannel>(StatusBar, Surface);
+    }
+    Deliver(News->News(ToQString(Text), Surface.hasFocus() ? View.CursorPlace() : -1).get());
 }

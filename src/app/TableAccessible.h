@@ -3,10 +3,12 @@
 
 #include "Cursor.h"
 #include "Game.h"
+#include "Speech.h"
 
 #include <QAccessibleWidget>
 
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -54,11 +56,16 @@ private:
 // What a screen reader calls a place: the view's prefix, then the place in words.
 std::string AccessibleName(const TTableView& View, int Place);
 
-// Tells assistive technology what changed since the last call: place names, the picked card and
-// where the keyboard cursor is. Does nothing while no assistive technology listens.
+// Tells assistive technology what changed since the last call: place names and where the
+// keyboard cursor is; and speaks the news of each action. Does nothing while no assistive
+// technology listens.
 class TTableAnnouncer {
 public:
     void Announce(QWidget& Surface, const TTableView& View, bool CursorMoved);
+    // The cursor's place has the focus, told again even if it had it before.
+    void Focus(QWidget& Surface, const TTableView& View);
+    // Text is spoken at once.
+    void Say(QWidget& Surface, const TTableView& View, QWidget& StatusBar, std::string_view Text);
 
     // Whether anyone listens, and where the events go: Qt's accessibility by default; a test
     // puts a recorder here.
@@ -67,6 +74,6 @@ public:
 
 private:
     std::array<std::string, mirkaz::PlaceCount> Names;
-    std::string Pick;
     bool Primed = false;
+    std::unique_ptr<TNewsChannel> News;
 };

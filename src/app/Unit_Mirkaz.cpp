@@ -4,6 +4,7 @@
 #include "Layout.h"
 #include "Texts.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
@@ -16,12 +17,21 @@
 #include <QPainter>
 #include <QScreen>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTimer>
+
+#include <utility>
 
 using namespace mirkaz;
 
 TForm1* Form1 = nullptr;
+
+QPoint FitOnScreen(QSize Window, const QRect& Available) {
+    const auto Start = [](int From, int Room, int Length) {
+        return Length <= Room ? From + (Room - Length) / 2 : From;
+    };
+    return {Start(Available.left(), Available.width(), Window.width()),
+            Start(Available.top(), Available.height(), Window.height())};
+}
 
 namespace {
 
@@ -75,6 +85,12 @@ void TTableSurface::mouseReleaseEvent(QMouseEvent* Event) {
     Form.FormMouseUp(Event->button(), At.x(), At.y());
 }
 
+void TTableSurface::focusInEvent(QFocusEvent* Event) {
+    QWidget::focusInEvent(Event);
+    // After Qt has told of the table's own focus, so that the place is heard last.
+    QTimer::singleShot(0, this, [this] { Form.SurfaceFocused(); });
+}
+
 void TTableSurface::keyPressEvent(QKeyEvent* Event) {
     Form.DropHintWords();
     if (!Form.FormKeyDown(Event->key(), Event->modifiers())) {
@@ -86,7 +102,9 @@ TForm1::TForm1(QWidget* Parent, TGame::TClock Clock)
     : QMainWindow(Parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint),
-      Game(*this, Clock), Hints(Game, [this](const THint& Hint) { ShowHint(Hint); }) {
+      Game(*this, Clock), Hints(
+                              Game, [this](const THint& Hint) { ShowHint(Hint); },
+                              [this] { ShowMessage(Texts::HintFailed); }) {
     Form1 = this;
     setWindowTitle(ToQString(Texts::Title));
     QFont Font("MS Sans Serif");
@@ -128,8 +146,7 @@ TForm1::TForm1(QWidget* Parent, TGame::TClock Clock)
 
     resize(600, 555);
     if (const QScreen* Screen = screen()) {
-        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
-                                        Screen->availableGeometry()));
+        move(FitOnScreen(frameGeometry().size(), Screen->availableGeometry()));
     }
     Game.NewDeal();
     TTableAccessible::Install();
@@ -171,6 +188,14 @@ void TForm1::FormMouseUp(Qt::MouseButton Button, int X, int Y) {
 }
 
 bool TForm1::FormKeyDown(int Key, Qt::KeyboardModifiers Modifiers) {
+    // Ctrl+Q and Ctrl+Z under a Russian layout alone. They are no second shortcuts of the
+    // commands: where a Latin layout is there too, Qt offers both letters for one key press, and
+    // two shortcuts of one command would then cancel each other out.
+    if ((Modifiers & ~Qt::KeypadModifier) == Qt::ControlModifier &&
+        (Key == QuitKeyCyrillic || Key == UndoKeyCyrillic)) {
+        (Key == QuitKeyCyrillic ? mnuExit : mnuUndo)->trigger(); // nothing while disabled
+        return true;
+    }
     if ((Modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0) {
         return false;
     }
@@ -219,8 +244,44 @@ bool TForm1::FormKeyDown(int Key, Qt::KeyboardModifiers Modifiers) {
 }
 
 void TForm1::ActOn(int Place) {
-    const TPoint At = PlaceCentre(Place);
-    FormMouseUp(Qt::LeftButton, At.X, At.Y);
+    Told(TCommand::Click, Place, [this, Place] {
+        const TPoint At = PlaceCentre(Place);
+        FormMouseUp(Qt::LeftButton, At.X, At.Y);
+    });
+}
+
+TScene TForm1::Scene() const {
+    return SceneOf(Game, {Panels[0]->text().toStdString(), Panels[1]->text().toStdString()});
+}
+
+template <class TAct> void TForm1::Told(TCommand Command, int Place, TAct Action) {
+    if (!TTableAnnouncer::Listening()) {
+        Action();
+        return;
+    }
+    const TScene Before = Scene();
+    const int Boxes = BoxesShown;
+    Action();
+    const bool BoxShown = BoxesShown != Boxes;
+    std::string News = TellOutcome(Before, Scene(), Command, Place, BoxShown);
+    if (!BoxShown) {
+        Announcer.Say(*Surface, *Surface, *StatusBar, News);
+        return;
+    }
+    // The box has gone, but the window may not have the keyboard back yet: the news waits for it,
+    // so that it is heard after the window's title and before the framed place.
+    HeldNews = std::move(News);
+    if (Surface->hasFocus() && isActiveWindow()) {
+        QTimer::singleShot(0, this, [this] { SurfaceFocused(); });
+    }
+}
+
+void TForm1::SurfaceFocused() {
+    if (!Surface->hasFocus()) {
+        return;
+    }
+    Announcer.Say(*Surface, *Surface, *StatusBar, std::exchange(HeldNews, {}));
+    Announcer.Focus(*Surface, *Surface);
 }
 
 void TForm1::HideCursor() {
@@ -242,12 +303,17 @@ void TForm1::ShowHint(const THint& Hint) {
     if (Hint.Place < 0 || Hint.Place >= PlaceCount) {
         return; // no click checked out: better no hint than a wrong one
     }
+    // A screen reader speaks a place as the focus comes to it, but not when it has it already:
+    // the hint on the framed place is news instead.
+    const bool Moved = Cursor != Hint.Place;
     Cursor = Hint.Place;
     KeyboardActive = true;
     HintWords = Hint.Kind == THint::TKind::Proved ? Texts::HintProved : Texts::HintGuess;
     Surface->update();
-    // Told as a move of the focus even onto the same place, so that the new name is spoken.
-    Announcer.Announce(*Surface, *Surface, true);
+    Announcer.Announce(*Surface, *Surface, Moved);
+    if (!Moved) {
+        Announcer.Say(*Surface, *Surface, *StatusBar, AccessibleName(*Surface, Cursor));
+    }
 }
 
 void TForm1::DropHintWords() {
@@ -263,15 +329,19 @@ void TForm1::GameChanging() {
 }
 
 void TForm1::mnuUndoClick() {
-    GameChanging();
-    Game.mnuUndoClick();
-    Announcer.Announce(*Surface, *Surface, false);
+    Told(TCommand::Undo, Cursor, [this] {
+        GameChanging();
+        Game.mnuUndoClick();
+        Announcer.Announce(*Surface, *Surface, false);
+    });
 }
 
 void TForm1::mnuNewGameClick() {
-    GameChanging();
-    Game.mnuNewGameClick();
-    Announcer.Announce(*Surface, *Surface, false);
+    Told(TCommand::NewDeal, Cursor, [this] {
+        GameChanging();
+        Game.mnuNewGameClick();
+        Announcer.Announce(*Surface, *Surface, false);
+    });
 }
 
 void TForm1::mnuExitClick() {
@@ -288,7 +358,9 @@ void TForm1::nmuAuthorClick() {
 
 void TForm1::MessageBox(const QString& Text, const QString& Caption) {
     QMessageBox Box(QMessageBox::NoIcon, Caption, Text, QMessageBox::Ok, this);
+    Box.button(QMessageBox::Ok)->setText(ToQString(Texts::Ok));
     Box.setWindowModality(Qt::ApplicationModal);
+    ++BoxesShown;
     QTimer::singleShot(0, &Box, [this, &Box] { emit MessageBoxShown(&Box); });
     Box.exec();
 }

@@ -5,6 +5,7 @@
 #include "Game.h"
 #include "HintSearch.h"
 #include "ImageList.h"
+#include "Outcome.h"
 #include "QtText.h"
 #include "TableAccessible.h"
 
@@ -23,6 +24,13 @@ class TForm1;
 
 // The H key's own place under a Russian layout types ER, which Qt reports by its capital's code.
 inline constexpr int HintKeyCyrillic = 0x0420;
+// Likewise the Q key types SHORT I and the Z key YA, which with Ctrl quit and undo.
+inline constexpr int QuitKeyCyrillic = 0x0419;
+inline constexpr int UndoKeyCyrillic = 0x042F;
+
+// Where a window of this size goes on the available area of its screen: centred where it fits,
+// otherwise from the area's top or left edge, so that the title bar and the menu stay in reach.
+QPoint FitOnScreen(QSize Window, const QRect& Available);
 
 // The playing surface; its top-left corner is the client origin of every table coordinate.
 class TTableSurface : public QWidget, public TTableView {
@@ -43,6 +51,7 @@ protected:
     bool event(QEvent* Event) override;
     void paintEvent(QPaintEvent* Event) override;
     void mouseReleaseEvent(QMouseEvent* Event) override;
+    void focusInEvent(QFocusEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;
     // Tab and Shift+Tab move the cursor between the places, not the focus between widgets.
     bool focusNextPrevChild(bool) override { return false; }
@@ -103,6 +112,12 @@ public:
 
     // The one way every box of the game is shown: modal, one OK button.
     void MessageBox(const QString& Text, const QString& Caption);
+    // Boxes shown so far: an action that showed one has its news told once the window is back.
+    int BoxesShown = 0;
+
+    // The table has the keyboard again (at start-up, after a box): a screen reader hears the
+    // news held for this moment, then the framed place.
+    void SurfaceFocused();
 
     // TGameWindow
     void RepaintTable() override;
@@ -113,6 +128,13 @@ public:
 private:
     TTableAnnouncer Announcer;
     THintSearch Hints;
+    // News of an action that showed a box, held until the window has the keyboard again.
+    std::string HeldNews;
+
+    // The table as a listening player knows it, to tell what an action changed.
+    mirkaz::TScene Scene() const;
+    // Runs Action and tells a screen reader what it did; Place as for mirkaz::TellOutcome.
+    template <class TAct> void Told(mirkaz::TCommand Command, int Place, TAct Action);
 
     void ShowHint(const mirkaz::THint& Hint);
     // Before anything that may change the game: a hint being sought for it is not wanted now.

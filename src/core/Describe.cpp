@@ -21,27 +21,49 @@ std::string TopName(const TGame& Game, int Area, int Pile) {
 
 } // namespace
 
-std::string DescribePlace(const TGame& Game, int Place) {
+int PlaceNumber(int Place) {
     if (Place == ShoePlace) {
-        const int Image = Game.ShoeImage();
-        const std::string_view State = Image == PicBack         ? Texts::ShoeHasCards
-                                       : Image == PicShoeRedeal ? Texts::ShoeRedeal
-                                                                : Texts::ShoeSpent;
-        return std::string(Texts::PlaceShoe) + ": " + std::string(State);
+        return 0;
     }
     const TPlace& P = Places.at(static_cast<std::size_t>(Place));
-    std::string Label;
-    if (P.Area == AreaStore) {
-        Label = Texts::PlaceStore;
-    } else if (P.Area == AreaReserve) {
-        Label = std::string(Texts::PlaceReserve) + std::to_string(P.Pile + 1);
-    } else if (P.Pile == CentrePile) {
-        Label = Texts::PlaceMirkaz;
-    } else {
-        Label = std::string(Texts::PlaceBase) +
-                std::to_string(P.Pile < CentrePile ? P.Pile + 1 : P.Pile);
+    if (P.Area == AreaReserve) {
+        return P.Pile + 1;
     }
-    return Label + ": " + TopName(Game, P.Area, P.Pile);
+    if (P.Area == AreaBase && P.Pile != CentrePile) {
+        return P.Pile < CentrePile ? P.Pile + 1 : P.Pile;
+    }
+    return 0;
+}
+
+std::string PlaceLabel(int Place) {
+    if (Place == ShoePlace) {
+        return std::string(Texts::PlaceShoe);
+    }
+    const TPlace& P = Places.at(static_cast<std::size_t>(Place));
+    if (P.Area == AreaStore) {
+        return std::string(Texts::PlaceStore);
+    }
+    if (P.Area == AreaReserve) {
+        return std::string(Texts::PlaceReserve) + std::to_string(PlaceNumber(Place));
+    }
+    if (P.Pile == CentrePile) {
+        return std::string(Texts::PlaceMirkaz);
+    }
+    return std::string(Texts::PlaceBase) + std::to_string(PlaceNumber(Place));
+}
+
+std::string DescribePlace(const TGame& Game, int Place) {
+    std::string What;
+    if (Place == ShoePlace) {
+        const int Image = Game.ShoeImage();
+        What = Image == PicBack         ? Texts::ShoeHasCards
+               : Image == PicShoeRedeal ? Texts::ShoeRedeal
+                                        : Texts::ShoeSpent;
+    } else {
+        const TPlace& P = Places.at(static_cast<std::size_t>(Place));
+        What = TopName(Game, P.Area, P.Pile);
+    }
+    return PlaceLabel(Place) + std::string(Texts::NameSeparator) + What;
 }
 
 std::string DescribePick(const TGame& Game) {

@@ -9,11 +9,14 @@ namespace mirkaz {
 
 // "семёрка червей"
 std::string CardName(int Suit, int Rank);
-// "Резерв 3: семёрка червей", "Основание 5: король бубен", "Склад: пусто", "Колода: пересдача".
 // Outer base piles are counted 1 to 8 in reading order around the Mirkaz, reserve places 1 to 8
-// down the left column, then down the right.
+// down the left column, then down the right; the other places have no number (0).
+int PlaceNumber(int Place);
+// "Резерв 3", "Основание 5", "Мирказ", "Склад", "Колода".
+std::string PlaceLabel(int Place);
+// "Резерв 3, семёрка червей", "Основание 5, король бубен", "Склад, пусто", "Колода, пересдача".
 std::string DescribePlace(const TGame& Game, int Place);
-// "Выбрано: дама пик" while a card is picked from a pile that holds one, else empty.
+// "Выбрано, дама пик" while a card is picked from a pile that holds one, else empty.
 std::string DescribePick(const TGame& Game);
 
 } // namespace mirkaz

@@ -35,6 +35,14 @@ inline constexpr std::string_view MessageLost =
 inline constexpr std::string_view MessageWon =
     "Поздравляем!!!  Пасьянс успешно сошелся!\n  Мирказ  в  окружении  своего  гарема...";
 inline constexpr std::string_view HintLost = "Этот расклад уже не сойдётся.";
+// The hint's search could not start or had to stop for want of memory or a thread; H tries again.
+inline constexpr std::string_view HintFailed =
+    "Подсказку найти не удалось: системе не хватило памяти или ресурсов. Попробуйте ещё раз.";
+// Something the player asked for ran out of memory, or the system refused it; the game goes on.
+inline constexpr std::string_view OutOfMemory =
+    "Не хватило памяти: действие прервано. Игра продолжается.";
+inline constexpr std::string_view SystemRefused =
+    "Система отказала игре в ресурсах: действие прервано. Игра продолжается.";
 
 // Help.
 inline constexpr std::string_view RulesCaption = "Правила игры пасьянса ''Mirkaz'' ";
@@ -59,7 +67,8 @@ inline constexpr std::string_view Rules =
 inline constexpr std::string_view Author =
     "Проект \"Mirkaz\", Томск, 2009. Почта: mirkaz@example.org \n";
 
-// What a screen reader says of the table.
+// What a screen reader says of the table. A comma reads silently where a colon, a dash or an
+// ellipsis would be spelled out, so names and news use commas and full stops only.
 inline constexpr std::array<std::string_view, 13> RankNames{
     "туз",       "двойка",  "тройка",  "четвёрка", "пятёрка", "шестёрка", "семёрка",
     "восьмёрка", "девятка", "десятка", "валет",    "дама",    "король"};
@@ -74,17 +83,41 @@ inline constexpr std::string_view PlaceEmpty = "пусто";
 inline constexpr std::string_view ShoeHasCards = "карты есть";
 inline constexpr std::string_view ShoeRedeal = "пересдача";
 inline constexpr std::string_view ShoeSpent = "пересдач нет";
-inline constexpr std::string_view Picked = "Выбрано: ";
+inline constexpr std::string_view NameSeparator = ", ";
+inline constexpr std::string_view Picked = "Выбрано, ";
 // Said before the name of the place a hint points at: a click on a proved winning line, or a
 // guess made when the search stopped short of an answer.
-inline constexpr std::string_view HintProved = "Подсказка: ";
-inline constexpr std::string_view HintGuess = "Подсказка без гарантии: ";
+inline constexpr std::string_view HintProved = "Подсказка, ";
+inline constexpr std::string_view HintGuess = "Подсказка без гарантии, ";
+
+// What a screen reader hears right after an action, the news first; sentences end in a full
+// stop, which is not spelled out.
+inline constexpr std::string_view SentenceBreak = ". ";
+inline constexpr std::string_view NewGame = "Новая игра";
+inline constexpr std::string_view Redealt = "Пересдача";
+inline constexpr std::string_view Undone = "Отмена, ";
+inline constexpr std::string_view ToBase = " на основание ";
+inline constexpr std::string_view ToReserve = " в резерв ";
+inline constexpr std::string_view DoesNotFit = "Не подходит, выбор снят";
+inline constexpr std::string_view NotHere = "Сюда нельзя";
+inline constexpr std::string_view NothingPicked = "Ничего не выбрано";
+
+// The one button of every message box, as a Russian desktop labels it.
+inline constexpr std::string_view Ok = "ОК";
 
 // An error that escaped from the program's own code, shown in the error box.
 inline constexpr std::string_view UnknownError = "Неизвестная ошибка";
 
-// Start-up without a display, printed as one line on standard error.
+// Why the game cannot start or go on, printed as one line on standard error before it exits.
 inline constexpr std::string_view NoDisplay =
     "mirkaz: нет дисплея - игре нужен графический рабочий стол (DISPLAY не задан или недоступен)";
+inline constexpr std::string_view NoMemory =
+    "mirkaz: не хватает памяти - система не даёт игре столько, сколько ей нужно (ulimit -v)";
+inline constexpr std::string_view NoThread = "mirkaz: система не даёт игре запустить поток - не "
+                                             "хватает памяти или процессов (ulimit -v, -u)";
+inline constexpr std::string_view NoFiles =
+    "mirkaz: слишком много открытых файлов - игре не хватает файловых дескрипторов (ulimit -n)";
+inline constexpr std::string_view StartFailed =
+    "mirkaz: игру не удалось запустить - сбой в системе";
 
 } // namespace mirkaz::Texts

@@ -5,6 +5,7 @@
 #include "Position.h"
 #include "QuietOffscreen.h"
 #include "Solver.h"
+#include "Speech.h"
 #include "TableStyle.h"
 #include "Texts.h"
 #include "Unit_Mirkaz.h"
@@ -50,8 +51,12 @@ TSolveResult HeldSolve(const TPosition& From, const TSolveLimits& Limits) {
 }
 
 QList<QPair<QAccessible::Event, int>> Events;
+QStringList Heard;
 void RecordEvent(QAccessibleEvent* Event) {
     Events.push_back({Event->type(), Event->child()});
+    if (const QString News = TNewsChannel::Heard(Event); !News.isEmpty()) {
+        Heard.push_back(News);
+    }
 }
 
 // Everything of a game the player could tell apart, in one string.
@@ -144,6 +149,7 @@ private slots:
         Boxes.clear();
         Captions.clear();
         Events.clear();
+        Heard.clear();
         HeldCalls = HeldCancels = 0;
         HeldRelease = false;
     }
@@ -274,7 +280,30 @@ private slots:
             Key(QKeySequence::fromString(Next)[0].key());
         }
         QVERIFY(!AnyPlaceSaysHint());
-        QVERIFY(Events.contains({QAccessible::NameChanged, Hinted}));
+        // The hint goes before anything else happens, while its place still has the focus: the
+        // name's change is told, except where a screen reader would read that place again for it.
+        QCOMPARE(Events.contains({QAccessible::NameChanged, Hinted}),
+                 !TNewsChannel::FocusNameChangesReadAgain);
+    }
+
+    // A screen reader speaks a place when the focus comes to it, but stays silent when the focus
+    // is there already: a hint on the framed place is spoken as news instead.
+    void hintOnTheFramedPlaceIsNews() {
+        Open(ProvedSeeds[0]);
+        TTableAnnouncer::Listening = [] { return true; };
+        TTableAnnouncer::Deliver = RecordEvent;
+        QVERIFY(AskHint());
+        const int Hinted = Form->Cursor;
+        QVERIFY(Hinted != ShoePlace);
+        QVERIFY(Events.contains({QAccessible::Focus, Hinted}));
+        QVERIFY(Heard.isEmpty());
+        Events.clear();
+        QVERIFY(AskHint()); // the same hint again, from the line already found
+        QCOMPARE(Form->Cursor, Hinted);
+        QVERIFY(!Events.contains({QAccessible::Focus, Hinted}));
+        QCOMPARE(Heard, QStringList{FocusedName()});
+        QCOMPARE(Heard, QStringList{ToQString(Texts::HintProved) +
+                                    QString::fromStdString(DescribePlace(Game(), Hinted))});
     }
 
     void guessIsSaidToBeOne() {

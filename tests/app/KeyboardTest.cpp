@@ -4,6 +4,7 @@
 #include "Describe.h"
 #include "Position.h"
 #include "QuietOffscreen.h"
+#include "Speech.h"
 #include "TableStyle.h"
 #include "Texts.h"
 #include "Unit_Mirkaz.h"
@@ -15,6 +16,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
@@ -27,10 +29,14 @@ std::time_t Deal7() {
     return 7;
 }
 
-// Collects the events the table sends to assistive technology.
+// Collects the events the table sends to assistive technology, and the news it speaks.
 QList<QPair<QAccessible::Event, int>> Events;
+QStringList Heard;
 void RecordEvent(QAccessibleEvent* Event) {
     Events.push_back({Event->type(), Event->child()});
+    if (const QString News = TNewsChannel::Heard(Event); !News.isEmpty()) {
+        Heard.push_back(News);
+    }
 }
 
 } // namespace
@@ -212,6 +218,30 @@ private slots:
         QCOMPARE(Boxes, QStringList{ToQString(Texts::Rules)});
     }
 
+    // Under a Russian layout alone, the Q and Z keys with Ctrl come as Ctrl and SHORT I or YA.
+    void ctrlWithTheCyrillicLettersOfQAndZ() {
+        const auto CtrlKey = [this](int K, const QString& Typed) {
+            QTest::sendKeyEvent(QTest::Click, Form->Surface, Qt::Key(K), Typed,
+                                Qt::ControlModifier);
+        };
+        CtrlKey(UndoKeyCyrillic, QStringLiteral("я")); // disabled after the deal: nothing
+        QCOMPARE(StoreSize(), 1);
+        GoTo(ShoePlace);
+        Key(Qt::Key_Space);
+        QCOMPARE(StoreSize(), 2);
+        QTest::sendKeyEvent(QTest::Click, Form->Surface, Qt::Key(UndoKeyCyrillic),
+                            QStringLiteral("я"), Qt::NoModifier); // the letter alone is no command
+        QCOMPARE(StoreSize(), 2);
+        CtrlKey(UndoKeyCyrillic, QStringLiteral("я"));
+        QCOMPARE(StoreSize(), 1);
+
+        // The command is heard, not carried out: the test goes on.
+        disconnect(Form->mnuExit, &QAction::triggered, Form.get(), &TForm1::mnuExitClick);
+        QSignalSpy Exit(Form->mnuExit, &QAction::triggered);
+        CtrlKey(QuitKeyCyrillic, QStringLiteral("й"));
+        QCOMPARE(Exit.count(), 1);
+    }
+
     void altOpensTheMenuBar() {
         QVERIFY(QApplication::style()->styleHint(QStyle::SH_MenuBar_AltKeyNavigation));
         QTest::keyPress(Form->Surface, Qt::Key_Alt, Qt::AltModifier);
@@ -228,13 +258,13 @@ private slots:
         QCOMPARE(Table->childCount(), PlaceCount);
         // Deal 7: reserve Qc 10s 8c Jh 4c 9s 4s 2h, store 2s.
         const QStringList Expected{
-            "Основание 1: король пик",   "Основание 2: туз червей",    "Основание 3: король пик",
-            "Основание 4: король бубен", "Мирказ: король червей",      "Основание 5: король бубен",
-            "Основание 6: король треф",  "Основание 7: король червей", "Основание 8: король треф",
-            "Резерв 1: дама треф",       "Резерв 2: десятка пик",      "Резерв 3: восьмёрка треф",
-            "Резерв 4: валет червей",    "Резерв 5: четвёрка треф",    "Резерв 6: девятка пик",
-            "Резерв 7: четвёрка пик",    "Резерв 8: двойка червей",    "Склад: двойка пик",
-            "Колода: карты есть"};
+            "Основание 1, король пик",   "Основание 2, туз червей",    "Основание 3, король пик",
+            "Основание 4, король бубен", "Мирказ, король червей",      "Основание 5, король бубен",
+            "Основание 6, король треф",  "Основание 7, король червей", "Основание 8, король треф",
+            "Резерв 1, дама треф",       "Резерв 2, десятка пик",      "Резерв 3, восьмёрка треф",
+            "Резерв 4, валет червей",    "Резерв 5, четвёрка треф",    "Резерв 6, девятка пик",
+            "Резерв 7, четвёрка пик",    "Резерв 8, двойка червей",    "Склад, двойка пик",
+            "Колода, карты есть"};
         for (int i = 0; i < PlaceCount; ++i) {
             QAccessibleInterface* Place = Table->child(i);
             QVERIFY(Place != nullptr);
@@ -275,13 +305,10 @@ private slots:
         Key(Qt::Key_Down); // primes and moves: focus on the store
         QVERIFY(Events.contains({QAccessible::Focus, StorePlace}));
         Events.clear();
-        Key(Qt::Key_Space); // picks the store's two of spades
-        QVERIFY(Events.contains({QAccessible::DescriptionChanged, StorePlace}));
-        QCOMPARE(QAccessible::queryAccessibleInterface(Form->Surface)
-                     ->child(StorePlace)
-                     ->text(QAccessible::Description),
-                 QStringLiteral("Выбрано: двойка пик"));
-        Events.clear();
+        Key(Qt::Key_Space); // picks the store's two of spades: news, no change of any name
+        QCOMPARE(Heard, QStringList{"Выбрано, двойка пик"});
+        QVERIFY(!Events.contains({QAccessible::NameChanged, StorePlace}));
+        QVERIFY(!Events.contains({QAccessible::DescriptionChanged, StorePlace}));
         GoTo(ShoePlace);
         Events.clear();
         Key(Qt::Key_Space); // a turn changes the store's name
@@ -295,6 +322,44 @@ private slots:
         QVERIFY(Events.contains({QAccessible::NameChanged, 9}));
         TTableAnnouncer::Listening = &QAccessible::isActive;
         TTableAnnouncer::Deliver = &QAccessible::updateAccessibility;
+    }
+
+    // Deal 7, from the keyboard: each key's news, once, in words no screen reader spells out.
+    void eachKeyIsAnsweredWithItsNews() {
+        Heard.clear();
+        TTableAnnouncer::Listening = [] { return true; };
+        TTableAnnouncer::Deliver = RecordEvent;
+        Key(Qt::Key_Space); // the shoe turns its next card onto the store's two of spades
+        const int Top = Game().TopImage(AreaStore, 0);
+        const QString Card = QString::fromStdString(CardName(FaceSuit(Top), FaceRank(Top)));
+        QCOMPARE(Heard, QStringList{Card});
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Heard.last(), "Отмена, " + Card + ". Склад, двойка пик");
+        Heard.clear();
+        Key(Qt::Key_Down); // an arrow is the focus's news, not ours
+        QVERIFY(Heard.isEmpty());
+        Key(Qt::Key_F2);
+        QCOMPARE(Heard, QStringList{"Новая игра. " +
+                                    QString::fromStdString(DescribePlace(Game(), StorePlace))});
+        GoTo(CentrePile);
+        Heard.clear();
+        Events.clear();
+        Key(Qt::Key_Space); // the refusal's box; the test's handler closes it
+        QCOMPARE(Boxes, QStringList{ToQString(Texts::CentreRefused)});
+        // Once the table has the keyboard back, the framed place is told, and no news: the box
+        // said it all.
+        QVERIFY(QTest::qWaitFor([] { return Events.contains({QAccessible::Focus, CentrePile}); }));
+        QVERIFY(Heard.isEmpty());
+        TTableAnnouncer::Listening = &QAccessible::isActive;
+        TTableAnnouncer::Deliver = &QAccessible::updateAccessibility;
+    }
+
+    void boxesHaveARussianButton() {
+        QString Button;
+        connect(Form.get(), &TForm1::MessageBoxShown, this,
+                [&Button](QMessageBox* Box) { Button = Box->buttons().value(0)->text(); });
+        Key(Qt::Key_F1);
+        QCOMPARE(Button, QStringLiteral("ОК"));
     }
 };
 

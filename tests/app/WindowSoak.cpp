@@ -1,6 +1,8 @@
 // Random events through the real window: clicks of every button anywhere on the table, borders
-// included, and the menu commands; every box is closed as it comes. The table's invariants must
-// hold after each event. MIRKAZ_SOAK_EVENTS sets the count (100,000 by default).
+// included, the menu commands, and the keys: H, whose search runs on its own thread (sometimes
+// waited for, mostly overtaken by what comes next), Space on the place it framed, the cursor keys,
+// and the shortcuts. Every box is closed as it comes. The table's invariants must hold after
+// each event. MIRKAZ_SOAK_EVENTS sets the count (100,000 by default).
 #include "Position.h"
 #include "QtButton.h"
 #include "QuietOffscreen.h"
@@ -26,6 +28,7 @@ private slots:
         TForm1 Form;
         bool Won = false;
         long Boxes = 0;
+        long Hints = 0;
         connect(&Form, &TForm1::MessageBoxShown, this, [&](QMessageBox* Box) {
             ++Boxes;
             Won = Won || Box->text() == ToQString(mirkaz::Texts::MessageWon);
@@ -41,12 +44,34 @@ private slots:
             Won = false;
             bool Dealt = false;
             const mirkaz::test::TAction A = Player.Next(Form.Game);
+            const int Roll = static_cast<int>(Rng.bounded(100));
             if (Rng.bounded(200) == 0) {
                 (Rng.bounded(2) == 0 ? Form.mnuRules : Form.nmuAuthor)->trigger();
+            } else if (Roll < 2) {
+                QTest::keyClick(Form.Surface, Qt::Key_H);
+                if (Rng.bounded(8) == 0) {
+                    QVERIFY(QTest::qWaitFor([&Form] { return !Form.HintSought(); }, 10000));
+                }
+                ++Hints;
+            } else if (Roll < 4) {
+                QTest::keyClick(Form.Surface, Qt::Key_Space); // what the hint framed, if anything
+            } else if (Roll < 6) {
+                constexpr Qt::Key Moves[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up,
+                                             Qt::Key_Down, Qt::Key_Tab,   Qt::Key_Backtab};
+                QTest::keyClick(Form.Surface, Moves[Rng.bounded(6)]);
             } else if (A.Kind == mirkaz::test::TActionKind::Undo) {
-                Form.mnuUndo->trigger(); // does nothing while disabled, as in the menu
+                // Does nothing while disabled, as in the menu.
+                if (Rng.bounded(2) == 0) {
+                    Form.mnuUndo->trigger();
+                } else {
+                    QTest::keyClick(Form.Surface, Qt::Key_Z, Qt::ControlModifier);
+                }
             } else if (A.Kind == mirkaz::test::TActionKind::NewGame) {
-                Form.mnuNewGame->trigger();
+                if (Rng.bounded(2) == 0) {
+                    Form.mnuNewGame->trigger();
+                } else {
+                    QTest::keyClick(Form.Surface, Qt::Key_F2);
+                }
                 Dealt = true;
             } else {
                 const Qt::MouseButton Button = mirkaz::test::QtButton(A.Button);
@@ -63,7 +88,8 @@ private slots:
             }
         }
         QVERIFY(Boxes > 0);
-        qInfo("%ld events, %ld boxes", Events, Boxes);
+        QVERIFY(Hints > 0);
+        qInfo("%ld events, %ld hints asked, %ld boxes", Events, Hints, Boxes);
     }
 };
 

@@ -8,8 +8,8 @@ import pyatspi
 from atspi_common import find_app, walk
 from gi.repository import GLib
 
-PROVED = "Подсказка: "
-GUESS = "Подсказка без гарантии: "
+PROVED = "Подсказка, "
+GUESS = "Подсказка без гарантии, "
 LOST = "Этот расклад уже не сойдётся."
 WON = "Поздравляем!!!"
 BOXES = (pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG)
@@ -53,18 +53,21 @@ def on_focus(event):
         focused.append(event.source)
 
 
-def hinted():
-    """The place that last gained the focus, if its name carries a hint."""
+def hinted(table):
+    """The place that last gained the focus, or the focused place when the hint named the place
+    that had it already, if its name carries a hint."""
     context = GLib.MainContext.default()
     while context.pending():
         context.iteration(False)
-    if focused and focused[-1].name.startswith((PROVED, GUESS)):
-        return focused[-1]
+    candidates = focused[-1:] or [p for p in table if p.getState().contains(pyatspi.STATE_FOCUSED)]
+    for place in candidates:
+        if place.name.startswith((PROVED, GUESS)):
+            return place
     return None
 
 
 app = find_app("mirkaz")
-wait_until(lambda: any(n.name == "Стол" for n in walk(app)), "the table")
+table = wait_until(lambda: next(n for n in walk(app) if n.name == "Стол"), "the table")
 subprocess.run(["xdotool", "search", "--sync", "--name", "^Пасьянс", "windowfocus", "--sync"],
                check=True)
 time.sleep(0.3)
@@ -75,7 +78,7 @@ for deal in range(1, 11):
     while True:
         focused.clear()
         key("h")
-        place = wait_until(lambda: hinted() or open_box(app), "a hint or a box")
+        place = wait_until(lambda: hinted(table) or open_box(app), "a hint or a box")
         if isinstance(place, tuple):
             text, ok = place
             ok.queryAction().doAction(0)

@@ -32,10 +32,10 @@ table = wait_for(app, lambda n: n.name == "Стол", "the table")
 places = [table.getChildAtIndex(i).name for i in range(table.childCount)]
 print("places:", places)
 assert len(places) == 19, places
-pattern = re.compile(r"^(Основание [1-8]|Мирказ|Резерв [1-8]|Склад|Колода): .+$")
+pattern = re.compile(r"^(Основание [1-8]|Мирказ|Резерв [1-8]|Склад|Колода), [^:…]+$")
 assert all(pattern.match(p) for p in places), places
-assert "Мирказ: король червей" in places, places
-assert "Колода: карты есть" in places, places
+assert "Мирказ, король червей" in places, places
+assert "Колода, карты есть" in places, places
 
 panel0 = wait_for(app, lambda n: n.name.startswith(" Осталось раздач: "), "panel 0")
 panel1 = wait_for(app, lambda n: n.name == " Ход возможен...", "panel 1")
@@ -58,12 +58,12 @@ while time.time() < end and not store.getState().contains(pyatspi.STATE_FOCUSED)
     time.sleep(0.1)
 assert store.getState().contains(pyatspi.STATE_FOCUSED), "the store should hold the focus"
 print("focused:", store.name)
+# The pick is news, spoken once as it happens, not a description that every place would repeat.
+name = store.name
 subprocess.run(["xdotool", "key", "space"], check=True)
-end = time.time() + 10
-while time.time() < end and not store.description.startswith("Выбрано: "):
-    time.sleep(0.1)
-print("picked:", repr(store.description))
-assert store.description == "Выбрано: " + store.name.split(": ", 1)[1], store.description
+time.sleep(0.5)
+print("picked:", repr(store.name), repr(store.description))
+assert store.name == name and store.description == "", (store.name, store.description)
 
 # Press the Mirkaz: the game answers with its refusal in a message box.
 mirkaz = table.getChildAtIndex(4)

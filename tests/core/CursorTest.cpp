@@ -81,29 +81,29 @@ TEST(Describe, PlacesAndPicksInRussian) {
     TFakeWindow W;
     TGame G(W);
     TPosition(G).OpeningBase().Reserve(2, "7h").Store({"3c", "Qs"}).Shoe({"2d"});
-    EXPECT_EQ(DescribePlace(G, R0 + 2), "Резерв 3: семёрка червей");
-    EXPECT_EQ(DescribePlace(G, R0), "Резерв 1: пусто");
-    EXPECT_EQ(DescribePlace(G, 5), "Основание 5: король бубен");
-    EXPECT_EQ(DescribePlace(G, 3), "Основание 4: король бубен");
-    EXPECT_EQ(DescribePlace(G, 1), "Основание 2: туз червей");
-    EXPECT_EQ(DescribePlace(G, CentrePile), "Мирказ: король червей");
-    EXPECT_EQ(DescribePlace(G, Store), "Склад: дама пик");
-    EXPECT_EQ(DescribePlace(G, Shoe), "Колода: карты есть");
+    EXPECT_EQ(DescribePlace(G, R0 + 2), "Резерв 3, семёрка червей");
+    EXPECT_EQ(DescribePlace(G, R0), "Резерв 1, пусто");
+    EXPECT_EQ(DescribePlace(G, 5), "Основание 5, король бубен");
+    EXPECT_EQ(DescribePlace(G, 3), "Основание 4, король бубен");
+    EXPECT_EQ(DescribePlace(G, 1), "Основание 2, туз червей");
+    EXPECT_EQ(DescribePlace(G, CentrePile), "Мирказ, король червей");
+    EXPECT_EQ(DescribePlace(G, Store), "Склад, дама пик");
+    EXPECT_EQ(DescribePlace(G, Shoe), "Колода, карты есть");
 
     EXPECT_EQ(DescribePick(G), "");
     G.FormMouseUp(TMouseButton::mbLeft, PlaceCentre(Store).X, PlaceCentre(Store).Y);
-    EXPECT_EQ(DescribePick(G), "Выбрано: дама пик");
+    EXPECT_EQ(DescribePick(G), "Выбрано, дама пик");
     G.FormMouseUp(TMouseButton::mbLeft, PlaceCentre(R0).X, PlaceCentre(R0).Y);
     EXPECT_EQ(DescribePick(G), "");
-    EXPECT_EQ(DescribePlace(G, R0), "Резерв 1: дама пик");
+    EXPECT_EQ(DescribePlace(G, R0), "Резерв 1, дама пик");
     G.FormMouseUp(TMouseButton::mbLeft, PlaceCentre(R4).X, PlaceCentre(R4).Y); // empty: placeholder
     EXPECT_EQ(DescribePick(G), "") << "nothing real is picked from an empty place";
 
     TPosition(G).OpeningBase().Passes(1, true);
-    EXPECT_EQ(DescribePlace(G, Shoe), "Колода: пересдача");
-    EXPECT_EQ(DescribePlace(G, Store), "Склад: пусто");
+    EXPECT_EQ(DescribePlace(G, Shoe), "Колода, пересдача");
+    EXPECT_EQ(DescribePlace(G, Store), "Склад, пусто");
     TPosition(G).OpeningBase().Passes(0, true);
-    EXPECT_EQ(DescribePlace(G, Shoe), "Колода: пересдач нет");
+    EXPECT_EQ(DescribePlace(G, Shoe), "Колода, пересдач нет");
 }
 
 TEST(Describe, EveryCardHasItsName) {
