@@ -1,4 +1,5 @@
-// Build-time renderer of the 56 table pictures and the icon sizes.
+// Build-time renderer of the 56 table pictures and the icon sizes (PNG, raw pixels, a Windows
+// icon).
 //
 // The faces come from a packaged SVG card deck, the back, the empty place and the two marks of a
 // spent shoe from our own drawings. Each atlas holds four pictures a row, composed opaque on the
@@ -7,6 +8,7 @@
 // shows, each in well under a millisecond, and never touches the rest.
 #include "Layout.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -18,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -104,6 +107,74 @@ void WritePictures(const QImage& Atlas, int Scale, const QString& Path) {
     }
 }
 
+void PutLittleEndian(QByteArray& To, quint32 Value, int Bytes) {
+    for (int i = 0; i < Bytes; ++i) {
+        To.append(static_cast<char>((Value >> (8 * i)) & 0xff));
+    }
+}
+
+// A Windows icon file holding every size given: 32-bit pictures with their transparency mask,
+// the 256-pixel one stored as PNG, as Windows has read them since Vista.
+void WriteWindowsIcon(const std::vector<QImage>& Sizes, const QString& Path) {
+    QByteArray Directory, Images;
+    PutLittleEndian(Directory, 0, 2); // reserved
+    PutLittleEndian(Directory, 1, 2); // an icon, not a cursor
+    PutLittleEndian(Directory, static_cast<quint32>(Sizes.size()), 2);
+    const auto FirstImage = static_cast<quint32>(6 + 16 * Sizes.size());
+    for (const QImage& Premultiplied : Sizes) {
+        const QImage Image = Premultiplied.convertToFormat(QImage::Format_ARGB32);
+        const int Side = Image.width();
+        QByteArray Entry;
+        if (Side >= 256) {
+            QBuffer Png(&Entry);
+            Png.open(QIODevice::WriteOnly);
+            if (!Image.save(&Png, "PNG")) {
+                Fail("cannot pack the large icon");
+            }
+        } else {
+            // A device-independent bitmap twice as tall as the picture (colours, then mask),
+            // both bottom row first, mask rows padded to 32 bits; a set mask bit is see-through.
+            const int MaskRow = (Side + 31) / 32 * 4;
+            PutLittleEndian(Entry, 40, 4);
+            PutLittleEndian(Entry, static_cast<quint32>(Side), 4);
+            PutLittleEndian(Entry, static_cast<quint32>(2 * Side), 4);
+            PutLittleEndian(Entry, 1, 2);  // planes
+            PutLittleEndian(Entry, 32, 2); // bits a pixel
+            PutLittleEndian(Entry, 0, 4);  // uncompressed
+            PutLittleEndian(Entry, static_cast<quint32>(Side * (4 * Side + MaskRow)), 4);
+            for (int i = 0; i < 4; ++i) {
+                PutLittleEndian(Entry, 0, 4); // resolution and palette: none
+            }
+            QByteArray Mask;
+            for (int y = Side - 1; y >= 0; --y) {
+                const auto* Row = reinterpret_cast<const QRgb*>(Image.constScanLine(y));
+                QByteArray MaskBits(MaskRow, '\0');
+                for (int x = 0; x < Side; ++x) {
+                    PutLittleEndian(Entry, Row[x], 4); // B, G, R, A in memory
+                    if (qAlpha(Row[x]) == 0) {
+                        MaskBits[x / 8] = static_cast<char>(MaskBits[x / 8] | (0x80 >> (x % 8)));
+                    }
+                }
+                Mask += MaskBits;
+            }
+            Entry += Mask;
+        }
+        Directory.append(static_cast<char>(Side >= 256 ? 0 : Side)); // 0 stands for 256
+        Directory.append(static_cast<char>(Side >= 256 ? 0 : Side));
+        PutLittleEndian(Directory, 0, 2); // no palette, reserved
+        PutLittleEndian(Directory, 1, 2); // planes
+        PutLittleEndian(Directory, 32, 2);
+        PutLittleEndian(Directory, static_cast<quint32>(Entry.size()), 4);
+        PutLittleEndian(Directory, FirstImage + static_cast<quint32>(Images.size()), 4);
+        Images += Entry;
+    }
+    QFile F(Path);
+    if (!F.open(QIODevice::WriteOnly) ||
+        F.write(Directory + Images) != Directory.size() + Images.size()) {
+        Fail("cannot write " + Path);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -157,6 +228,7 @@ int main(int argc, char** argv) {
     // The icon: PNG files for the desktop, and raw pixels of the sizes the window itself shows,
     // so that start-up loads no image decoder.
     auto Icon = Load(Art + "/mirkaz.svg");
+    std::vector<QImage> WindowsSizes;
     for (int Size : {16, 24, 32, 48, 64, 128, 256}) {
         QImage Image(Size, Size, QImage::Format_ARGB32_Premultiplied);
         Image.fill(Qt::transparent);
@@ -175,6 +247,10 @@ int main(int argc, char** argv) {
                 Fail("cannot write the raw icon");
             }
         }
+        if (Size != 64 && Size != 128) {
+            WindowsSizes.push_back(Image);
+        }
     }
+    WriteWindowsIcon(WindowsSizes, Out + "/mirkaz.ico");
     return 0;
 }

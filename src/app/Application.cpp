@@ -40,7 +40,7 @@ void TApplication::ShowCurrentException() {
             // Its own text is the system's, in English.
             ShowException(ToQString(mirkaz::Texts::SystemRefused));
         } catch (const std::exception& E) {
-            ShowException(QString::fromLocal8Bit(E.what()));
+            ShowException(QString::fromUtf8(E.what()));
         } catch (...) {
             ShowException(ToQString(mirkaz::Texts::UnknownError));
         }

@@ -48,7 +48,7 @@ int Run(int argc, char** argv) {
     } catch (const std::bad_alloc&) {
         TApplication::Fail(TFailure::NoMemory);
     } catch (const std::exception& E) {
-        TApplication::ShowException(QString::fromLocal8Bit(E.what()));
+        TApplication::ShowException(QString::fromUtf8(E.what()));
     }
     return 0;
 }

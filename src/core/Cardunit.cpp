@@ -1,10 +1,10 @@
 // The shoe's dealing, shuffling and taking back of cards.
 #include "Cardunit.h"
 
+#include "Random.h"
 #include "Texts.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <utility>
 
 namespace mirkaz {
@@ -35,10 +35,10 @@ void TDeck::Shuffle() {
     for (TCard& Card : Cards) {
         Card.Present = true;
     }
-    // The C library's generator, as seeded by the caller: a given seed must give the same shoe
-    // on every run, so nothing here may change the sequence of rand() calls.
+    // The game's generator, as seeded by the caller: a given seed must give the same shoe on
+    // every run and every system, so nothing here may change the sequence of draws.
     for (int i = 0; i < 2000; ++i) {
-        const auto r = static_cast<std::size_t>(std::rand() % Size);
+        const auto r = static_cast<std::size_t>(NextRandom() % Size);
         std::swap(Cards[Size - 1], Cards[r]);
     }
 }

@@ -1,9 +1,9 @@
 // The deal, the rules of every click, the redeal and undo, and the end-of-game verdict.
 #include "Game.h"
 
+#include "Random.h"
 #include "Texts.h"
 
-#include <cstdlib>
 #include <string>
 
 namespace mirkaz {
@@ -32,7 +32,7 @@ constexpr int HeartsAcePile = 1;
 } // namespace
 
 TGame::TGame(TGameWindow& GameWindow, TClock GameClock) : Window(GameWindow), Clock(GameClock) {
-    std::srand(static_cast<unsigned>(Clock()));
+    SeedRandom(static_cast<unsigned>(Clock()));
 }
 
 TGame::TGame(const TGame& Other, TGameWindow& GameWindow)
@@ -111,7 +111,7 @@ void TGame::NewDeal() {
     Window.EnableUndo(false);
     DeckOut = false;
     RedealsLeft = 3;
-    std::srand(static_cast<unsigned>(Clock()));
+    SeedRandom(static_cast<unsigned>(Clock()));
     Deck.Shuffle();
     for (auto& Area : Table) {
         for (auto& Pile : Area) {

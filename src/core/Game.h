@@ -20,8 +20,8 @@ public:
     using TClock = std::time_t (*)();
 
     explicit TGame(TGameWindow& Window, TClock Clock = &SystemClock);
-    // The same game, state and all, reporting to another window; the C library's generator is
-    // left as it is, so a copy made to try a click out changes nothing outside itself.
+    // The same game, state and all, reporting to another window; the deal's generator is left as
+    // it is, so a copy made to try a click out changes nothing outside itself.
     TGame(const TGame& Other, TGameWindow& Window);
 
     // The table [area][pile][slot]; a pile's cards are its present slots, an unbroken run from

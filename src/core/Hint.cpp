@@ -13,7 +13,7 @@ namespace mirkaz {
 namespace {
 
 // A box the copy tried to show. Thrown so that the copy stops there: a won game would go on to
-// deal anew, and that reseeds the C library's generator.
+// deal anew, and that reseeds the deal's generator.
 struct TBoxShown {
     std::string Text;
 };

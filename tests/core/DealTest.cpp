@@ -1,6 +1,7 @@
 // The opening position of a new game.
 #include "FakeWindow.h"
 #include "Position.h"
+#include "Random.h"
 #include "Texts.h"
 
 #include <gtest/gtest.h>
@@ -82,7 +83,7 @@ TEST(Deal, LaysOutKingsHeartsAceAndFirstNineOtherCards) {
         FixedTime = T;
         TFakeWindow W;
         TGame G(W, &FixedClock);
-        std::srand(static_cast<unsigned>(T));
+        SeedRandom(static_cast<unsigned>(T));
         TDeck Shuffled;
         Shuffled.Shuffle();
         G.NewDeal();
@@ -148,10 +149,10 @@ TEST(Deal, NextDealShufflesThePreviousOrder) {
     G.NewDeal();
     G.NewDeal(); // same second, so the same swaps, but applied to the order the last game left
 
-    std::srand(5);
+    SeedRandom(5);
     TDeck Expected;
     Expected.Shuffle();
-    std::srand(5);
+    SeedRandom(5);
     Expected.Shuffle();
     std::vector<std::string> Order, ExpectedOrder;
     for (int i = 0; i < TDeck::Size; ++i) {

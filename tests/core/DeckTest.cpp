@@ -1,11 +1,11 @@
 // The shoe: its order, the shuffle, and its three failures.
 #include "Cardunit.h"
 #include "Position.h"
+#include "Random.h"
 #include "Texts.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -57,7 +57,7 @@ TEST(Deck, ShuffleMatchesReferenceOrdersOnGlibc) {
     ASSERT_FALSE(Golden.empty()) << "no reference shoes in " << MIRKAZ_GOLDEN_DEALS;
     for (const auto& [Seed, Expected] : Golden) {
         TDeck D;
-        std::srand(static_cast<unsigned>(std::stoul(Seed)));
+        SeedRandom(static_cast<unsigned>(std::stoul(Seed)));
         D.Shuffle();
         EXPECT_EQ(ShoeNames(D), Expected) << "seed " << Seed;
     }
@@ -68,7 +68,7 @@ TEST(Deck, ShuffleKeepsTwoOfEveryCardAndMakesAllPresent) {
     D.Next();
     D.Take(50);
     for (unsigned Seed : {0U, 1U, 42U, 4000000000U}) {
-        std::srand(Seed);
+        SeedRandom(Seed);
         D.Shuffle();
         std::array<int, 52> Count{};
         for (const TCard& C : D.Cards) {
@@ -133,7 +133,7 @@ TEST(Deck, PutBackWithBothTwinsPresentReportsAndChangesNothing) {
 }
 
 TEST(Deck, DealtCardPutBackIsDealtAgain) {
-    std::srand(99);
+    SeedRandom(99);
     TDeck D;
     D.Shuffle();
     for (int k = 0; k < 30; ++k) {

@@ -4,11 +4,13 @@
 #include "FakeWindow.h"
 #include "LinePlayer.h"
 #include "Position.h"
+#include "Random.h"
 #include "RandomPlayer.h"
 #include "Texts.h"
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <functional>
 
@@ -29,7 +31,7 @@ public:
     bool Ended() const { return Won() || Lost(); }
     bool Won() const { return Count(Texts::MessageWon) > 0; }
     bool Lost() const { return Count(Texts::MessageLost) > 0; }
-    long Count(std::string_view Text) const {
+    std::ptrdiff_t Count(std::string_view Text) const {
         return std::count(W.Messages.begin(), W.Messages.end(), Text);
     }
 
@@ -298,12 +300,12 @@ TEST(Hint, AskingChangesNothing) {
             const TGame Before(T.G, T.W);
             const auto State = StateOf(T.G);
             const std::size_t Calls = T.W.Calls.size();
-            std::srand(42);
+            SeedRandom(42);
             T.Hinter.Reset();
             HintNow(T.Hinter, T.G, Limits);
-            const int AfterHint = std::rand();
-            std::srand(42);
-            EXPECT_EQ(AfterHint, std::rand());
+            const int AfterHint = NextRandom();
+            SeedRandom(42);
+            EXPECT_EQ(AfterHint, NextRandom());
             for (int a = 0; a < AreaCount; ++a) {
                 for (int p = 0; p < BasePiles; ++p) {
                     for (std::size_t s = 0; s < TDeck::Size; ++s) {
@@ -368,7 +370,7 @@ TEST(HintSoak, DISABLED_GamesToTheirEnd) {
                 continue;
             }
             ASSERT_GE(H.Place, 0) << Seed;
-            const long Refusals = T.Count(Texts::CentreRefused);
+            const auto Refusals = T.Count(Texts::CentreRefused);
             ASSERT_TRUE(T.Click(H.Place)) << Seed;
             ASSERT_EQ(T.Count(Texts::CentreRefused), Refusals) << Seed << ": a hint hit the centre";
         }
