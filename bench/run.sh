@@ -5,10 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-if ! command -v python3 >/dev/null; then
-  sudo=(); [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends python3
-fi
+. scripts/apt.sh
+apt_need python3
 
 build=${MIRKAZ_BENCH_DIR:-build-bench}
 runs=${RUNS:-20}

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the packages that building, running and testing Mirkaz need, the same on Debian 12
 # and Debian 13.
-# Safe to run again: it only calls apt-get when something is missing.
+# Safe to run again: it only calls apt-get when something is missing, and it waits for another apt
+# that holds the package lock.
 set -euo pipefail
 
 packages=(
@@ -18,22 +19,5 @@ packages=(
   libxcb1-dev libxcb-damage0-dev
 )
 
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$p")
-  fi
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-if [ "$(id -u)" -eq 0 ]; then
-  sudo=()
-elif command -v sudo >/dev/null 2>&1; then
-  sudo=(sudo)
-else
-  echo "Mirkaz needs these Debian packages and cannot install them without root or sudo: ${missing[*]}" >&2
-  exit 1
-fi
-echo "Installing: ${missing[*]}"
-"${sudo[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+. "$(dirname "$0")/apt.sh"
+apt_need "${packages[@]}"

@@ -19,13 +19,7 @@ say() { printf '== %s\n' "$*"; }
 clock() { date +%s; }
 started=$(clock)
 
-if [ "$(id -u)" -eq 0 ]; then
-  sudo=()
-elif command -v sudo >/dev/null 2>&1; then
-  sudo=(sudo)
-else
-  sudo=(false)
-fi
+. scripts/apt.sh
 
 # --- What the build needs from Debian ------------------------------------------------------------
 packages=(
@@ -36,18 +30,7 @@ packages=(
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest
   nsis zip
 )
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$p")
-  fi
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  say "Installing: ${missing[*]}"
-  "${sudo[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
-    "${missing[@]}"
-fi
+apt_need "${packages[@]}"
 
 # --- Qt for Windows, from the source of the build machine's own Qt --------------------------------
 # The host's Qt tools generate code for the Windows Qt, so both must be the same version; the
@@ -106,7 +89,7 @@ add_source_lines() {
     fi
   done >"$tmp"
   if [ -s "$tmp" ]; then
-    "${sudo[@]}" install -m 644 "$tmp" "$list.list"
+    "${apt_sudo[@]}" install -m 644 "$tmp" "$list.list"
   fi
   # deb822 format
   for f in /etc/apt/sources.list.d/*.sources; do
@@ -115,10 +98,10 @@ add_source_lines() {
     fi
   done >"$tmp"
   if [ -s "$tmp" ]; then
-    "${sudo[@]}" install -m 644 "$tmp" "$list.sources"
+    "${apt_sudo[@]}" install -m 644 "$tmp" "$list.sources"
   fi
   rm -f "$tmp"
-  "${sudo[@]}" apt-get update -qq
+  apt_get update -qq
 }
 
 build_qt() {
