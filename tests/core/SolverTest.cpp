@@ -16,6 +16,7 @@
 #include <optional>
 #include <random>
 #include <set>
+#include <tuple>
 
 namespace mirkaz::test {
 namespace {
@@ -348,7 +349,15 @@ public:
         std::vector<bool> In;     // the shoe's slots
         int RedealsLeft = 0;
         bool DeckOut = false;
-        auto operator<=>(const TState&) const = default;
+        // Spelled out: the C++ library of the browser build has no <=> for its containers.
+        friend bool operator<(const TState& A, const TState& B) {
+            return std::tie(A.Top, A.Store, A.Reserve, A.In, A.RedealsLeft, A.DeckOut) <
+                   std::tie(B.Top, B.Store, B.Reserve, B.In, B.RedealsLeft, B.DeckOut);
+        }
+        friend bool operator==(const TState& A, const TState& B) {
+            return std::tie(A.Top, A.Store, A.Reserve, A.In, A.RedealsLeft, A.DeckOut) ==
+                   std::tie(B.Top, B.Store, B.Reserve, B.In, B.RedealsLeft, B.DeckOut);
+        }
     };
 
     explicit TPlainGame(const TGame& G) {
