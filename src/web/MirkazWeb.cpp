@@ -140,7 +140,8 @@ public:
 
     // Runs an action of the game and tells what it did: the boxes it showed, each with the table
     // behind it, then the table as the action left it and the news of it.
-    template <class TAct> std::string Told(TCommand Command, int Place, TAct Action) {
+    template <class TAct>
+    std::string Told(TCommand Command, int Place, TAct Action, bool Quiet = false) {
         HintWords = {};
         Boxes.clear();
         const TScene Before = SceneOf(Game, Panels);
@@ -151,7 +152,7 @@ public:
         }
         const std::string News =
             TellOutcome(Before, SceneOf(Game, Panels), Command, Place, !Boxes.empty());
-        return Outcome(News);
+        return Outcome(Quiet ? std::string() : News);
     }
 
     std::string Outcome(std::string_view News) {
@@ -283,8 +284,10 @@ const char* mirkaz_click(int Button, int X, int Y) {
                                          : TMouseButton::mbLeft;
     const int Hit = PlaceAt(X, Y);
     Web->KeyboardActive = false;
+    // A right click only repaints, and a click beside every place does nothing: no news.
+    const bool Quiet = B == TMouseButton::mbRight || Hit < 0;
     return Reply(Web->Told(TCommand::Click, Hit >= 0 ? Hit : Web->Cursor,
-                           [B, X, Y] { Web->Game.FormMouseUp(B, X, Y); }));
+                           [B, X, Y] { Web->Game.FormMouseUp(B, X, Y); }, Quiet));
 }
 
 // Space or Enter on the framed place, or a press from assistive technology on any place: a left

@@ -541,9 +541,11 @@ function buildTable() {
     places.push(place);
     table.insertBefore(place, $('frame'));
   }
-  // Focus stays where the keyboard left it: a mouse click moves no focus, as on the desktop.
-  table.addEventListener('mousedown', (event) => event.preventDefault());
-  table.addEventListener('click', (event) => {
+  // The whole room around the table is the window's surface, as on the desktop: a click beside
+  // the table goes to the game too, and hits nothing. Focus stays where the keyboard left it.
+  const room = $('room');
+  room.addEventListener('mousedown', (event) => event.preventDefault());
+  room.addEventListener('click', (event) => {
     if (event.detail === 0) {
       // Pressed by the keyboard or assistive technology: the place itself, at its centre.
       const p = places.indexOf(event.target);
@@ -555,13 +557,13 @@ function buildTable() {
     const [x, y] = tablePoint(event);
     act(() => core._mirkaz_click(0, x, y));
   });
-  table.addEventListener('auxclick', (event) => {
+  room.addEventListener('auxclick', (event) => {
     if (event.button === 1) {
       const [x, y] = tablePoint(event);
       act(() => core._mirkaz_click(2, x, y));
     }
   });
-  table.addEventListener('contextmenu', (event) => {
+  room.addEventListener('contextmenu', (event) => {
     event.preventDefault();
     const [x, y] = tablePoint(event);
     act(() => core._mirkaz_click(1, x, y));
@@ -590,6 +592,19 @@ async function start() {
   $('box-ok').textContent = text('Ok');
   $('box-ok').addEventListener('click', () => $('box').close());
   $('box').addEventListener('close', showNextBox);
+  // The box keeps the keyboard, as a modal box does, wherever a click outside it went; Enter
+  // anywhere in it is its one button.
+  $('box').addEventListener('mousedown', (event) => {
+    if (event.target !== $('box-ok')) {
+      event.preventDefault();
+    }
+  });
+  $('box').addEventListener('keydown', (event) => {
+    if (event.key === 'Enter' && event.target !== $('box-ok')) {
+      event.preventDefault();
+      $('box').close();
+    }
+  });
   buildTable();
   document.addEventListener('keydown', onKeyDown);
   window.addEventListener('resize', fit);
