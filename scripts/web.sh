@@ -41,18 +41,18 @@ if [ -z "$renderer" ]; then
   renderer=$out/host/src/app/mirkaz_render_atlas
 fi
 
+version=$(sed -n 's/^project(mirkaz VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+folder=$out/mirkaz-$version-web
 emcmake cmake -S . -B "$out/wasm" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DMIRKAZ_WERROR="${MIRKAZ_WERROR:-OFF}" -DMIRKAZ_RENDER_ATLAS="$renderer" \
-  -DMIRKAZ_CARD_DECK="$deck" -DMIRKAZ_WEB_FOLDER="$out/mirkaz-$(sed -n 's/^project(mirkaz VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)-web" \
-  >/dev/null
+  -DMIRKAZ_CARD_DECK="$deck" -DMIRKAZ_WEB_FOLDER="$folder" >/dev/null
 cmake --build "$out/wasm"
-folder=$(ls -d "$out"/mirkaz-*-web)
-echo "The game for browsers: $folder (and $folder.zip)"
+echo "The game for browsers: $folder/ and $folder.zip"
 
 if [ -n "$test" ]; then
   ctest --test-dir "$out/wasm" --output-on-failure -L web
   (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
-  MIRKAZ_WEB_FOLDER=$folder node --test tests/web/
+  MIRKAZ_WEB_FOLDER=$folder node --test tests/web/*.test.mjs
 fi
 
 if [ -n "$serve" ]; then

@@ -32,7 +32,7 @@ TEST(Solver, ModelPlaysAsTheGameDoes) {
     for (unsigned Seed = 1; Seed <= 30; ++Seed) {
         TFakeWindow W;
         TGame G(W, &SeedClock);
-        DealSeed(G, Seed);
+        DealSeed(G, static_cast<std::time_t>(Seed));
         TRandomPlayer Player(Seed);
         for (int i = 0; i < 800; ++i) {
             const TAction A = Player.Next(G);
@@ -92,7 +92,7 @@ void ReplayToTheWin(TGame& G, const TFakeWindow& W, const TSolveResult& R,
 void ReplayToTheWin(unsigned Seed, const TSolveResult& R) {
     TFakeWindow W;
     TGame G(W, &SeedClock);
-    DealSeed(G, Seed);
+    DealSeed(G, static_cast<std::time_t>(Seed));
     ReplayToTheWin(G, W, R, "seed " + std::to_string(Seed));
 }
 
@@ -101,7 +101,7 @@ TEST(Solver, WinningLinesWinByClicks) {
     for (unsigned Seed = 1; Seed <= 100; ++Seed) {
         TFakeWindow W;
         TGame G(W, &SeedClock);
-        DealSeed(G, Seed);
+        DealSeed(G, static_cast<std::time_t>(Seed));
         TSolveLimits Limits;
         Limits.MaxNodes = 20'000;
         const TSolveResult R = Solve(PositionOf(G), Limits);
@@ -285,7 +285,7 @@ TEST(SolverRules, NoRuleChangesAVerdictLateInRealGames) {
     for (unsigned Seed = 1; Seed <= 16; ++Seed) {
         TFakeWindow W;
         TGame G(W, &SeedClock);
-        DealSeed(G, Seed);
+        DealSeed(G, static_cast<std::time_t>(Seed));
         std::vector<mirkaz::TPosition> Played{PositionOf(G)};
         while (!LegalMoves(Played.back()).empty() && !IsWon(Played.back())) {
             Played.push_back(Play(Played.back(), GreedyMove(Played.back())));
@@ -312,7 +312,7 @@ TEST(SolverRules, NoRuleChangesAVerdictInTheLastPassOfCarelessGames) {
     for (unsigned Seed = 1; Seed <= 20; ++Seed) {
         TFakeWindow W;
         TGame G(W, &SeedClock);
-        DealSeed(G, Seed);
+        DealSeed(G, static_cast<std::time_t>(Seed));
         std::mt19937 Rng(Seed);
         mirkaz::TPosition P = PositionOf(G);
         for (int Move = 0; Move < 1000; ++Move) {

@@ -80,11 +80,30 @@ export async function launch() {
       '--disable-dev-shm-usage', `--proxy-server=http://127.0.0.1:${proxy.address().port}`,
     ],
   });
+  // Every request of every page, worker and service worker, as their own network sees it. (The
+  // browser's own background traffic, which no page starts, goes to the proxy above and no further.)
+  const requests = [];
+  const watch = async (target) => {
+    if (['page', 'worker', 'service_worker', 'shared_worker'].includes(target.type())) {
+      try {
+        const session = await target.createCDPSession();
+        session.on('Network.requestWillBeSent', (event) => requests.push(event.request.url));
+        await session.send('Network.enable');
+      } catch {
+        // a target that went away before it could be watched asked for nothing more
+      }
+    }
+  };
+  browser.on('targetcreated', watch);
+  for (const target of browser.targets()) {
+    await watch(target);
+  }
   return {
     browser,
     server,
     origin: server.address_,
     outside,
+    requests,
     async close() {
       await browser.close();
       server.close();

@@ -38,9 +38,17 @@ export function serve(folder, port = 0) {
       if ((await stat(file)).isDirectory()) {
         file = join(file, 'index.html');
       }
+      const info = await stat(file);
+      // As static hosts do: the browser keeps what it got and asks again with its tag.
+      const tag = `"${info.size.toString(16)}-${Math.floor(info.mtimeMs).toString(16)}"`;
+      if (request.headers['if-none-match'] === tag) {
+        served.push({ path, bytes: 0 });
+        response.writeHead(304, { ETag: tag, 'Cache-Control': 'no-cache' }).end();
+        return;
+      }
       let body = await readFile(file);
       const type = extname(file);
-      const headers = { 'Content-Type': Types[type] || 'application/octet-stream', 'Cache-Control': 'no-cache' };
+      const headers = { 'Content-Type': Types[type] || 'application/octet-stream', 'Cache-Control': 'no-cache', ETag: tag };
       if (Compressed.has(type) && /\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
         body = gzipSync(body, { level: 9 });
         headers['Content-Encoding'] = 'gzip';
