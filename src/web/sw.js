@@ -1,5 +1,6 @@
 // The service worker: keeps the folder's files so that the game starts with no network after its
-// first visit. It keeps nothing of play, only the files the folder ships.
+// first visit. It keeps nothing of play, only the files the folder ships. A new folder's worker
+// waits until no page of the old one is open, so that a page never mixes files of two versions.
 const Cache = '@CACHE@';
 const Files = [
   './@FILES@',
@@ -10,7 +11,7 @@ const Shell = ['./', ...Files.filter((f) => !Pictures.test(f))];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(
-    caches.open(Cache).then((cache) => cache.addAll(Shell)).then(() => self.skipWaiting()));
+    caches.open(Cache).then((cache) => cache.addAll(Shell)));
 });
 
 self.addEventListener('activate', (event) => {
