@@ -286,8 +286,9 @@ const char* mirkaz_click(int Button, int X, int Y) {
     Web->KeyboardActive = false;
     // A right click only repaints, and a click beside every place does nothing: no news.
     const bool Quiet = B == TMouseButton::mbRight || Hit < 0;
-    return Reply(Web->Told(TCommand::Click, Hit >= 0 ? Hit : Web->Cursor,
-                           [B, X, Y] { Web->Game.FormMouseUp(B, X, Y); }, Quiet));
+    return Reply(Web->Told(
+        TCommand::Click, Hit >= 0 ? Hit : Web->Cursor,
+        [B, X, Y] { Web->Game.FormMouseUp(B, X, Y); }, Quiet));
 }
 
 // Space or Enter on the framed place, or a press from assistive technology on any place: a left
