@@ -19,14 +19,6 @@ namespace mirkaz {
 class TGame;
 }
 
-// The longest a hint's search runs on top of its node budget: a hint still comes quickly on a
-// slow machine, as a guess if it must.
-inline constexpr std::chrono::milliseconds HintTimeCap{100};
-// After a guess the search for that position may go on behind the game, for the next hint, up
-// to this long or this many nodes (about two seconds here; see bench/SolverBench.cpp).
-inline constexpr std::chrono::seconds HintThinkOnCap{3};
-inline constexpr std::uint64_t HintThinkOnNodes = 8'000'000;
-
 class THintSearch final : public QObject {
 public:
     using TShow = std::function<void(const mirkaz::THint&)>;

@@ -103,8 +103,8 @@ public:
     void HintKeyDown();
     // How far a hint's search may go, and after a guess how far it may go on behind the game;
     // tests narrow or widen them.
-    mirkaz::TSolveLimits HintLimits{mirkaz::DefaultNodeBudget, HintTimeCap};
-    mirkaz::TSolveLimits HintThinkOnLimits{HintThinkOnNodes, HintThinkOnCap};
+    mirkaz::TSolveLimits HintLimits{mirkaz::DefaultNodeBudget, mirkaz::HintTimeCap};
+    mirkaz::TSolveLimits HintThinkOnLimits{mirkaz::HintThinkOnNodes, mirkaz::HintThinkOnCap};
     // Said before the hinted place's name until the next key or click; empty when no hint shows.
     std::string_view HintWords;
     // A key or click came: the hint has been heard and is said no more.

@@ -3,12 +3,22 @@
 
 #include "Solver.h"
 
+#include <chrono>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
 namespace mirkaz {
 
 class TGame;
+
+// The longest a hint's search runs on top of its node budget: a hint still comes quickly on a
+// slow machine, as a guess if it must.
+inline constexpr std::chrono::milliseconds HintTimeCap{100};
+// After a guess the search for that position may go on behind the game, for the next hint, up
+// to this long or this many nodes (about two seconds here; see bench/SolverBench.cpp).
+inline constexpr std::chrono::seconds HintThinkOnCap{3};
+inline constexpr std::uint64_t HintThinkOnNodes = 8'000'000;
 
 struct THint {
     enum class TKind { Proved, Guess, Lost };

@@ -529,7 +529,6 @@ private:
         std::array<std::uint8_t, BasePiles> Top{};
         std::uint8_t Height = 0;
         std::array<std::uint8_t, ReservePlaces> Reserve{};
-        friend bool operator==(const TState&, const TState&) = default;
     };
     static constexpr std::uint8_t NoPlace = 0xFF;
 

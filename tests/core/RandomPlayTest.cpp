@@ -21,7 +21,7 @@ struct TTally {
 };
 
 void PlayRandomly(unsigned Seed, long Clicks, TTally& Tally) {
-    DealTime = Seed;
+    DealTime = static_cast<std::time_t>(Seed);
     TFakeWindow W;
     TGame G(W, &DealClock);
     TRandomPlayer Player(Seed);

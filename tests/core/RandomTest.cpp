@@ -43,6 +43,9 @@ TEST(Random, DrawsWhatGlibcRandDrawsForEverySeed) {
 }
 
 TEST(Random, EachThreadDrawsItsOwnSequence) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    GTEST_SKIP() << "the browser build has no threads: its hint searches in a worker of its own";
+#endif
     SeedRandom(7);
     const auto Seven = Draws(50);
     SeedRandom(1);

@@ -16,6 +16,7 @@
 #include <optional>
 #include <random>
 #include <set>
+#include <tuple>
 
 namespace mirkaz::test {
 namespace {
@@ -31,7 +32,7 @@ TEST(Solver, ModelPlaysAsTheGameDoes) {
     for (unsigned Seed = 1; Seed <= 30; ++Seed) {
         TFakeWindow W;
         TGame G(W, &SeedClock);
-        DealSeed(G, Seed);
+        DealSeed(G, static_cast<std::time_t>(Seed));
         TRandomPlayer Player(Seed);
         for (int i = 0; i < 800; ++i) {
             const TAction A = Player.Next(G);
@@ -91,7 +92,7 @@ void ReplayToTheWin(TGame& G, const TFakeWindow& W, const TSolveResult& R,
 void ReplayToTheWin(unsigned Seed, const TSolveResult& R) {
     TFakeWindow W;
     TGame G(W, &SeedClock);
-    DealSeed(G, Seed);
+    DealSeed(G, static_cast<std::time_t>(Seed));
     ReplayToTheWin(G, W, R, "seed " + std::to_string(Seed));
 }
 
@@ -100,7 +101,7 @@ TEST(Solver, WinningLinesWinByClicks) {
     for (unsigned Seed = 1; Seed <= 100; ++Seed) {
         TFakeWindow W;
         TGame G(W, &SeedClock);
-        DealSeed(G, Seed);
+        DealSeed(G, static_cast<std::time_t>(Seed));
         TSolveLimits Limits;
         Limits.MaxNodes = 20'000;
         const TSolveResult R = Solve(PositionOf(G), Limits);
@@ -284,7 +285,7 @@ TEST(SolverRules, NoRuleChangesAVerdictLateInRealGames) {
     for (unsigned Seed = 1; Seed <= 16; ++Seed) {
         TFakeWindow W;
         TGame G(W, &SeedClock);
-        DealSeed(G, Seed);
+        DealSeed(G, static_cast<std::time_t>(Seed));
         std::vector<mirkaz::TPosition> Played{PositionOf(G)};
         while (!LegalMoves(Played.back()).empty() && !IsWon(Played.back())) {
             Played.push_back(Play(Played.back(), GreedyMove(Played.back())));
@@ -311,7 +312,7 @@ TEST(SolverRules, NoRuleChangesAVerdictInTheLastPassOfCarelessGames) {
     for (unsigned Seed = 1; Seed <= 20; ++Seed) {
         TFakeWindow W;
         TGame G(W, &SeedClock);
-        DealSeed(G, Seed);
+        DealSeed(G, static_cast<std::time_t>(Seed));
         std::mt19937 Rng(Seed);
         mirkaz::TPosition P = PositionOf(G);
         for (int Move = 0; Move < 1000; ++Move) {
@@ -348,7 +349,15 @@ public:
         std::vector<bool> In;     // the shoe's slots
         int RedealsLeft = 0;
         bool DeckOut = false;
-        auto operator<=>(const TState&) const = default;
+        // Spelled out: the C++ library of the browser build has no <=> for its containers.
+        friend bool operator<(const TState& A, const TState& B) {
+            return std::tie(A.Top, A.Store, A.Reserve, A.In, A.RedealsLeft, A.DeckOut) <
+                   std::tie(B.Top, B.Store, B.Reserve, B.In, B.RedealsLeft, B.DeckOut);
+        }
+        friend bool operator==(const TState& A, const TState& B) {
+            return std::tie(A.Top, A.Store, A.Reserve, A.In, A.RedealsLeft, A.DeckOut) ==
+                   std::tie(B.Top, B.Store, B.Reserve, B.In, B.RedealsLeft, B.DeckOut);
+        }
     };
 
     explicit TPlainGame(const TGame& G) {

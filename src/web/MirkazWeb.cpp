@@ -1,0 +1,439 @@
+// The C interface the page and the hint worker call: one game, its keyboard place, its hint, and
+// the table in words and picture numbers, handed over as JSON.
+#include "Cursor.h"
+#include "Describe.h"
+#include "Game.h"
+#include "Hint.h"
+#include "Outcome.h"
+#include "Solver.h"
+#include "Texts.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+using namespace mirkaz;
+
+namespace {
+
+// The texts the page shows besides the game's own news, by the names the page asks for.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 17> PageTexts{{
+    {"Title", Texts::Title},
+    {"MenuGame", Texts::MenuGame},
+    {"MenuNewGame", Texts::MenuNewGame},
+    {"MenuExit", Texts::MenuExit},
+    {"MenuUndo", Texts::MenuUndo},
+    {"MenuHelp", Texts::MenuHelp},
+    {"MenuRules", Texts::MenuRules},
+    {"MenuAuthor", Texts::MenuAuthor},
+    {"RulesCaption", Texts::RulesCaption},
+    {"Rules", Texts::Rules},
+    {"Author", Texts::Author},
+    {"Ok", Texts::Ok},
+    {"TableName", Texts::TableName},
+    {"HintLost", Texts::HintLost},
+    {"HintFailed", Texts::HintFailed},
+    {"OutOfMemory", Texts::OutOfMemory},
+    {"UnknownError", Texts::UnknownError},
+}};
+
+void Quote(std::string& To, std::string_view Text) {
+    To += '"';
+    for (const char C : Text) {
+        switch (C) {
+        case '"':
+            To += "\\\"";
+            break;
+        case '\\':
+            To += "\\\\";
+            break;
+        case '\n':
+            To += "\\n";
+            break;
+        default:
+            if (static_cast<unsigned char>(C) < 0x20) {
+                static constexpr char Hex[] = "0123456789abcdef";
+                To += "\\u00";
+                To += Hex[(C >> 4) & 0xf];
+                To += Hex[C & 0xf];
+            } else {
+                To += C;
+            }
+        }
+    }
+    To += '"';
+}
+
+// What the player sees at one moment: each place's picture and name, the panels, the menu's Undo,
+// and the keyboard's frame.
+struct TView {
+    std::array<int, PlaceCount> Images{};
+    std::array<std::string, PlaceCount> Names;
+    std::array<std::string, 2> Panels;
+    bool Undo = false;
+    int Cursor = ShoePlace;
+    bool Frame = false;
+
+    void AppendJson(std::string& To) const {
+        To += "{\"images\":[";
+        for (int P = 0; P < PlaceCount; ++P) {
+            To += (P > 0 ? "," : "") + std::to_string(Images[static_cast<std::size_t>(P)]);
+        }
+        To += "],\"names\":[";
+        for (int P = 0; P < PlaceCount; ++P) {
+            To += P > 0 ? "," : "";
+            Quote(To, Names[static_cast<std::size_t>(P)]);
+        }
+        To += "],\"panels\":[";
+        Quote(To, Panels[0]);
+        To += ',';
+        Quote(To, Panels[1]);
+        To += "],\"undo\":";
+        To += Undo ? "true" : "false";
+        To += ",\"cursor\":" + std::to_string(Cursor) + ",\"frame\":" + (Frame ? "true" : "false");
+        To += '}';
+    }
+};
+
+struct TBox {
+    std::string Caption;
+    std::string Text;
+    TView View; // the table as it stood when the box came up, kept behind it until it closes
+};
+
+class TWebGame final : public TGameWindow {
+public:
+    TWebGame() : Game(*this) { Game.NewDeal(); }
+
+    TGame Game;
+    THinter Hinter;
+    int Cursor = ShoePlace;
+    bool KeyboardActive = false;
+    std::string_view HintWords;
+
+    TView View() const {
+        TView V;
+        for (int P = 0; P < PlaceCount; ++P) {
+            const auto I = static_cast<std::size_t>(P);
+            if (P == ShoePlace) {
+                V.Images[I] = Game.ShoeImage();
+            } else {
+                V.Images[I] = Game.TopImage(Places[I].Area, Places[I].Pile);
+            }
+            V.Names[I] =
+                std::string(P == Cursor ? HintWords : std::string_view()) + DescribePlace(Game, P);
+        }
+        V.Panels = Panels;
+        V.Undo = UndoEnabled;
+        V.Cursor = Cursor;
+        V.Frame = KeyboardActive;
+        return V;
+    }
+
+    // Runs an action of the game and tells what it did: the boxes it showed, each with the table
+    // behind it, then the table as the action left it and the news of it.
+    template <class TAct>
+    std::string Told(TCommand Command, int Place, TAct Action, bool Quiet = false) {
+        HintWords = {};
+        Boxes.clear();
+        const TScene Before = SceneOf(Game, Panels);
+        try {
+            Action();
+        } catch (const std::bad_alloc&) {
+            ShowMessage(Texts::OutOfMemory);
+        }
+        const std::string News =
+            TellOutcome(Before, SceneOf(Game, Panels), Command, Place, !Boxes.empty());
+        return Outcome(Quiet ? std::string() : News);
+    }
+
+    std::string Outcome(std::string_view News) {
+        std::string Json = "{\"boxes\":[";
+        for (std::size_t i = 0; i < Boxes.size(); ++i) {
+            Json += i > 0 ? ",{\"caption\":" : "{\"caption\":";
+            Quote(Json, Boxes[i].Caption);
+            Json += ",\"text\":";
+            Quote(Json, Boxes[i].Text);
+            Json += ",\"view\":";
+            Boxes[i].View.AppendJson(Json);
+            Json += '}';
+        }
+        Json += "],\"view\":";
+        View().AppendJson(Json);
+        Json += ",\"news\":";
+        Quote(Json, News);
+        Json += '}';
+        Boxes.clear();
+        return Json;
+    }
+
+    // TGameWindow. The page paints from View once the action is over; the boxes wait in order.
+    void RepaintTable() override {}
+    void SetStatusText(int Panel, std::string_view Text) override {
+        Panels.at(static_cast<std::size_t>(Panel)) = Text;
+    }
+    void EnableUndo(bool Enabled) override { UndoEnabled = Enabled; }
+    void ShowMessage(std::string_view Text) override {
+        Boxes.push_back({std::string(Texts::Title), std::string(Text), View()});
+    }
+
+private:
+    std::array<std::string, 2> Panels;
+    bool UndoEnabled = false;
+    std::vector<TBox> Boxes;
+};
+
+std::unique_ptr<TWebGame> Web;
+// Each answer lives until the next call of the same kind.
+std::string Answer;
+TPosition PositionBuffer;
+std::vector<std::int32_t> SolveWords;
+
+const char* Reply(std::string Json) {
+    Answer = std::move(Json);
+    return Answer.c_str();
+}
+
+// The place whose picture holds a point of the table, by the game's own strict borders; -1 none.
+int PlaceAt(int X, int Y) {
+    for (int P = 0; P < PlaceCount; ++P) {
+        const TPoint C = PlaceCorner(P);
+        if (Inside(C.X, C.Y, X, Y)) {
+            return P;
+        }
+    }
+    return -1;
+}
+
+std::string HintJson(const std::optional<THint>& Hint) {
+    if (!Hint) {
+        return "null";
+    }
+    const char* Kind = Hint->Kind == THint::TKind::Proved  ? "proved"
+                       : Hint->Kind == THint::TKind::Guess ? "guess"
+                                                           : "lost";
+    return std::string("{\"kind\":\"") + Kind + "\",\"place\":" + std::to_string(Hint->Place) + "}";
+}
+
+} // namespace
+
+extern "C" {
+
+// Starts the game: seeds from the clock and deals, as the window does when it opens.
+void mirkaz_start() {
+    Web = std::make_unique<TWebGame>();
+}
+
+// A text of the page by its name; empty for a name the page does not have.
+const char* mirkaz_text(const char* Name) {
+    for (const auto& [Key, Text] : PageTexts) {
+        if (Key == Name) {
+            return Reply(std::string(Text));
+        }
+    }
+    return Reply({});
+}
+
+// The table's own size and where each place lies on it: the page sizes the table and its places
+// from this, and scales it all as one.
+const char* mirkaz_layout() {
+    int Bottom = 0, Top = CardHeight;
+    for (int P = 0; P < PlaceCount; ++P) {
+        Bottom = std::max(Bottom, PlaceCorner(P).Y + CardHeight);
+        Top = std::min(Top, PlaceCorner(P).Y);
+    }
+    // As wide as the window; below the places, the same margin as above them.
+    std::string Json = "{\"width\":600,\"height\":" + std::to_string(Bottom + Top) + ",\"card\":[" +
+                       std::to_string(CardWidth) + "," + std::to_string(CardHeight) +
+                       "],\"pictures\":" + std::to_string(PictureCount) + ",\"corners\":[";
+    for (int P = 0; P < PlaceCount; ++P) {
+        const TPoint C = PlaceCorner(P);
+        Json += (P > 0 ? ",[" : "[") + std::to_string(C.X) + "," + std::to_string(C.Y) + "]";
+    }
+    return Reply(Json + "]}");
+}
+
+// The hint's limits: the node budget and time cap of a search, then those of thinking on.
+const char* mirkaz_hint_limits() {
+    return Reply("{\"nodes\":" + std::to_string(DefaultNodeBudget) +
+                 ",\"millis\":" + std::to_string(HintTimeCap.count()) +
+                 ",\"thinkOnNodes\":" + std::to_string(HintThinkOnNodes) + ",\"thinkOnMillis\":" +
+                 std::to_string(std::chrono::milliseconds(HintThinkOnCap).count()) +
+                 ",\"unknown\":" + std::to_string(static_cast<int>(TVerdict::Unknown)) + "}");
+}
+
+const char* mirkaz_view() {
+    std::string Json;
+    Web->View().AppendJson(Json);
+    return Reply(std::move(Json));
+}
+
+// A mouse-up at a point of the table in its own pixels; Button 0 left, 1 right, 2 middle. The
+// news is told of the place under the point, or of the framed place.
+const char* mirkaz_click(int Button, int X, int Y) {
+    const TMouseButton B = Button == 1   ? TMouseButton::mbRight
+                           : Button == 2 ? TMouseButton::mbMiddle
+                                         : TMouseButton::mbLeft;
+    const int Hit = PlaceAt(X, Y);
+    Web->KeyboardActive = false;
+    // A right click only repaints, and a click beside every place does nothing: no news.
+    const bool Quiet = B == TMouseButton::mbRight || Hit < 0;
+    return Reply(Web->Told(
+        TCommand::Click, Hit >= 0 ? Hit : Web->Cursor,
+        [B, X, Y] { Web->Game.FormMouseUp(B, X, Y); }, Quiet));
+}
+
+// Space or Enter on the framed place, or a press from assistive technology on any place: a left
+// click at its centre.
+const char* mirkaz_press(int Place, int FromKeyboard) {
+    if (Place < 0 || Place >= PlaceCount) {
+        return Reply(Web->Outcome({}));
+    }
+    if (FromKeyboard != 0) {
+        Web->KeyboardActive = true;
+    }
+    return Reply(Web->Told(TCommand::Click, Place, [Place] {
+        const TPoint At = PlaceCentre(Place);
+        Web->Game.FormMouseUp(TMouseButton::mbLeft, At.X, At.Y);
+    }));
+}
+
+const char* mirkaz_undo() {
+    return Reply(Web->Told(TCommand::Undo, Web->Cursor, [] { Web->Game.mnuUndoClick(); }));
+}
+
+const char* mirkaz_new_game() {
+    return Reply(Web->Told(TCommand::NewDeal, Web->Cursor, [] { Web->Game.mnuNewGameClick(); }));
+}
+
+// The keyboard's frame: an arrow (0 left, 1 right, 2 up, 3 down), or a step round all places.
+const char* mirkaz_cursor_move(int Direction) {
+    static constexpr std::array<TDirection, 4> Directions{TDirection::Left, TDirection::Right,
+                                                          TDirection::Up, TDirection::Down};
+    Web->HintWords = {};
+    Web->Cursor = MoveCursor(Web->Cursor, Directions.at(static_cast<std::size_t>(Direction & 3)));
+    Web->KeyboardActive = true;
+    return mirkaz_view();
+}
+
+const char* mirkaz_cursor_cycle(int Step) {
+    Web->HintWords = {};
+    Web->Cursor = CyclePlace(Web->Cursor, Step);
+    Web->KeyboardActive = true;
+    return mirkaz_view();
+}
+
+// Focus came to a place by other means (a screen reader's own navigation): the frame follows.
+const char* mirkaz_cursor_set(int Place) {
+    if (Place >= 0 && Place < PlaceCount && Place != Web->Cursor) {
+        Web->HintWords = {};
+        Web->Cursor = Place;
+    }
+    return mirkaz_view();
+}
+
+// Any key or click: a hint's words have been heard and are said no more. 1 when they were there.
+int mirkaz_drop_hint_words() {
+    const bool Had = !Web->HintWords.empty();
+    Web->HintWords = {};
+    return Had ? 1 : 0;
+}
+
+// The hint kept from an earlier search, if it covers the game as it stands; "null" otherwise.
+const char* mirkaz_hint_kept() {
+    return Reply(HintJson(Web->Hinter.Kept(Web->Game)));
+}
+
+// The game's position for a search, as bytes the worker copies.
+const std::uint8_t* mirkaz_position() {
+    PositionBuffer = PositionOf(Web->Game);
+    return reinterpret_cast<const std::uint8_t*>(&PositionBuffer);
+}
+
+int mirkaz_position_size() {
+    return static_cast<int>(sizeof(TPosition));
+}
+
+// In the worker: searches from a position; the answer is the words [count, verdict, nodes low,
+// nodes high, then kind, pile, card for each move], or count -1 when the search ran out of memory.
+const std::int32_t* mirkaz_solve(const std::uint8_t* From, double MaxNodes, double MaxMillis) {
+    TPosition Position;
+    std::memcpy(&Position, From, sizeof Position);
+    TSolveLimits Limits;
+    Limits.MaxNodes = static_cast<std::uint64_t>(MaxNodes);
+    Limits.MaxTime = std::chrono::milliseconds(static_cast<long long>(MaxMillis));
+    SolveWords.clear();
+    try {
+        const TSolveResult Result = Solve(Position, Limits);
+        SolveWords.reserve(4 + 3 * Result.Line.size());
+        SolveWords.push_back(static_cast<std::int32_t>(4 + 3 * Result.Line.size()));
+        SolveWords.push_back(static_cast<std::int32_t>(Result.Verdict));
+        SolveWords.push_back(static_cast<std::int32_t>(Result.Nodes & 0xffffffffU));
+        SolveWords.push_back(static_cast<std::int32_t>(Result.Nodes >> 32));
+        for (const TMove& M : Result.Line) {
+            SolveWords.push_back(static_cast<std::int32_t>(M.Kind));
+            SolveWords.push_back(M.Pile);
+            SolveWords.push_back(M.Card);
+        }
+    } catch (const std::bad_alloc&) {
+        SolveWords.assign(1, -1);
+    }
+    return SolveWords.data();
+}
+
+// Back on the page: a finished search from From turned into a hint for the game as it stands,
+// or "null" when the game has moved on. Count 0 stands for a search that found nothing yet.
+const char* mirkaz_hint_take(const std::uint8_t* From, const std::int32_t* Words, int Count) {
+    TPosition Position;
+    std::memcpy(&Position, From, sizeof Position);
+    TSolveResult Result;
+    if (Count >= 4) {
+        Result.Verdict = static_cast<TVerdict>(Words[1]);
+        Result.Nodes = static_cast<std::uint32_t>(Words[2]) |
+                       (std::uint64_t{static_cast<std::uint32_t>(Words[3])} << 32);
+        for (int i = 4; i + 2 < Count; i += 3) {
+            Result.Line.push_back({static_cast<TMoveKind>(Words[i]), Words[i + 1],
+                                   static_cast<std::uint8_t>(Words[i + 2])});
+        }
+    }
+    try {
+        return Reply(HintJson(Web->Hinter.Take(Web->Game, Position, std::move(Result))));
+    } catch (const std::bad_alloc&) {
+        return Reply("null");
+    }
+}
+
+// Shows a hint: the frame goes to its place, named with the hint's words until the next key or
+// click; a lost deal is told in a box. Said: the words and name when the frame was there already.
+const char* mirkaz_hint_show(const char* Kind, int Place) {
+    const std::string_view K(Kind);
+    if (K == "lost") {
+        Web->ShowMessage(Texts::HintLost);
+        return Reply(Web->Outcome({}));
+    }
+    if (Place < 0 || Place >= PlaceCount) {
+        return Reply(Web->Outcome({})); // no click checked out: better no hint than a wrong one
+    }
+    const bool Moved = Web->Cursor != Place;
+    Web->Cursor = Place;
+    Web->KeyboardActive = true;
+    Web->HintWords = K == "proved" ? Texts::HintProved : Texts::HintGuess;
+    return Reply(
+        Web->Outcome(Moved ? std::string() : Web->View().Names[static_cast<std::size_t>(Place)]));
+}
+
+// A hint's search could not be made: told in a box, as the desktop tells it.
+const char* mirkaz_hint_failed() {
+    Web->ShowMessage(Texts::HintFailed);
+    return Reply(Web->Outcome({}));
+}
+
+} // extern "C"
