@@ -30,13 +30,16 @@ fi
 # What the game's line must name for each limit.
 declare -A cause=([v]='памят|поток' [n]='файл')
 
-# Waits for the game's exit until the deadline; prints its status, or nothing when it runs on.
+# Waits for the game's exit until the deadline and sets rc to its status, or leaves rc empty
+# when it runs on. It runs in this shell, never in a command substitution: a subshell cannot
+# reap the game, and bash's wait there answers -1 when the game ends while it waits.
 exit_by() {
   local pid=$1 deadline=$2
+  rc=""
   while [ "$SECONDS" -lt "$deadline" ]; do
     if ! kill -0 "$pid" 2>/dev/null; then
       wait "$pid"
-      echo $?
+      rc=$?
       return
     fi
     sleep 0.05
@@ -95,7 +98,7 @@ for step in "${steps[@]}"; do
           sleep 0.05
         done
         xdotool windowfocus --sync "$win" key ctrl+q 2>/dev/null
-        rc=$(exit_by "$pid" "$deadline")
+        exit_by "$pid" "$deadline"
         if [ "$rc" = 0 ]; then
           verdict="a window that works"
           windows=$((windows + 1))
