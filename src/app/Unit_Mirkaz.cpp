@@ -464,8 +464,12 @@ void TForm1::RepaintTable() {
 
 void TForm1::SetStatusText(int Panel, std::string_view Text) {
     QLabel* Label = Panels.at(static_cast<std::size_t>(Panel));
-    Label->setText(ToQString(Text));
-    Label->setAccessibleName(ToQString(Spoken(Text)));
+    // Every repaint sets the panels; a screen reader hears of a name only when it changes.
+    const QString Shown = ToQString(Text);
+    if (Label->text() != Shown) {
+        Label->setText(Shown);
+        Label->setAccessibleName(ToQString(Spoken(Text)));
+    }
 }
 
 void TForm1::EnableUndo(bool Enabled) {

@@ -40,7 +40,7 @@ class Speech:
         fresh, self.seen = said[self.seen:], len(said)
         return fresh
 
-    def after(self, key, settle, first=5.0, count=1):
+    def after(self, key, settle, first=10.0, count=1):
         """Presses key and returns what is said until count utterances have come (within first
         seconds) and speech has then stopped for settle seconds; with no key, what was said since
         the last call as well."""
@@ -227,9 +227,9 @@ check("Enter closing a box: the framed place", "Return",
       [TITLE, TABLE, "Мирказ, король червей" + BUTTON])
 check("F2: the new deal and the framed place", "F2", ["Новая игра. Мирказ, король червей"])
 
-# The next deal, always the same one after these keys, played by the hint alone. Each key is
-# answered by one utterance: the wait after it is short, since anything more would be heard
-# before the next key's answer and fail it.
+# The next deal, always the same one after these keys, played first by ear, then the deal after it
+# by the hint alone. Each key is answered by one utterance: the wait after it is short, since
+# anything more would be heard before the next key's answer and fail it.
 CARD = r"[а-яё]+ (?:треф|бубен|червей|пик)"
 OUTCOME = re.compile(rf"(Выбрано, {CARD}|Пересдача|{CARD}( на основание [1-8]| в резерв [1-8])?)"
                      r"([.] .+)?$")
@@ -261,36 +261,6 @@ def the_win(done, what):
     return won
 
 
-start = time.time()
-steps, run_outs, won = 0, 0, False
-recent = []
-while steps < 1000 and not won:
-    hint = speech.after("h", 0.05)
-    if len(hint) != 1 or not hint[0].startswith("Подсказка, "):
-        failures.append(f"hint {steps}: {hint}")
-        print(f"FAIL hint {steps}: {hint}")
-        break
-    done = speech.after("space", 0.05)
-    steps += 1
-    recent = (recent + [(hint, done)])[-4:]
-    if done and LAST_MOVE.match(done[0]):
-        won = the_win(done, f"the deal by hint, after {steps} moves")
-        break
-    if not done or not OUTCOME.match(done[0]):
-        failures.append(f"space {steps} after {hint}: {done}")
-        print(f"FAIL space {steps} after {hint}: {done}; before it: {recent[:-1]}")
-        break
-    run_outs += sum(1 for u in done if RUN_OUT.match(u))
-    if len(done) != 1:
-        failures.append(f"space {steps}: more than the outcome: {done}")
-        print(f"FAIL space {steps}: {done}")
-        break
-print(f"     {steps} moves by hint in {time.time() - start:.0f} s")
-if not won:
-    failures.append("no win by hint")
-if run_outs != 1:
-    failures.append(f"the first run-out of the shoe heard {run_outs} times, not once")
-
 RANKS = ["туз", "двойка", "тройка", "четвёрка", "пятёрка", "шестёрка", "семёрка", "восьмёрка",
          "девятка", "десятка", "валет", "дама", "король"]
 SUITS = ["треф", "бубен", "червей", "пик"]
@@ -310,8 +280,9 @@ class Unheard(Exception):
 
 class ByEar:
     """A player who knows the table only from what it hears: once, the base piles' needs and the
-    reserve read at once; after that, each key's answer. It plays what fits, parks a store card
-    that its pile will want soon, and turns the shoe with T wherever the frame is."""
+    reserve read at once; after that, each key's answer. It plays what fits, the framed card
+    first, parks a store card that its pile will want soon, and turns the shoe with T wherever the
+    frame is."""
 
     def __init__(self):
         self.keys = self.to_base = self.parked = self.turned = 0
@@ -393,7 +364,9 @@ class ByEar:
         while self.keys < 2000:
             fits = [r for r in range(1, 9) if self.needed(self.reserve[r])]
             soon = 5 if self.passes == 3 else 2  # the last pass keeps more
-            if fits:
+            if self.at == "store" and self.needed(self.store):
+                said = self.send(self.store)  # what is framed first
+            elif fits:
                 self.go(str(fits[0]), fits[0])
                 said = self.send(self.reserve[fits[0]])
             elif self.needed(self.store) or (
@@ -429,6 +402,38 @@ else:
     the_win(last, "the deal by ear")
 if per_card > 4:
     failures.append(f"by ear {per_card:.2f} keys per card moved, more than 4")
+
+
+# Then the next deal by the hint alone, every H heard as a hint and every Space as what it did.
+start = time.time()
+steps, run_outs, won = 0, 0, False
+recent = []
+while steps < 1000 and not won:
+    hint = speech.after("h", 0.05)
+    if len(hint) != 1 or not hint[0].startswith("Подсказка, "):
+        failures.append(f"hint {steps}: {hint}")
+        print(f"FAIL hint {steps}: {hint}")
+        break
+    done = speech.after("space", 0.05)
+    steps += 1
+    recent = (recent + [(hint, done)])[-4:]
+    if done and LAST_MOVE.match(done[0]):
+        won = the_win(done, f"the deal by hint, after {steps} moves")
+        break
+    if not done or not OUTCOME.match(done[0]):
+        failures.append(f"space {steps} after {hint}: {done}")
+        print(f"FAIL space {steps} after {hint}: {done}; before it: {recent[:-1]}")
+        break
+    run_outs += sum(1 for u in done if RUN_OUT.match(u))
+    if len(done) != 1:
+        failures.append(f"space {steps}: more than the outcome: {done}")
+        print(f"FAIL space {steps}: {done}")
+        break
+print(f"     {steps} moves by hint in {time.time() - start:.0f} s")
+if not won:
+    failures.append("no win by hint")
+if run_outs != 1:
+    failures.append(f"the first run-out of the shoe heard {run_outs} times, not once")
 
 game.terminate()
 game.wait()

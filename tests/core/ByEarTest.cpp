@@ -1,6 +1,7 @@
 // Playing by ear: the jump keys' places, Enter's pile for a picked card, dropping a pick, and the
 // table read at once.
 #include "ByEar.h"
+#include "CaseName.h"
 #include "Cursor.h"
 #include "Describe.h"
 #include "FakeWindow.h"
@@ -91,13 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                    Store, Store},
         TEnterCase{"the placeholder of an empty reserve place is no card",
                    [](TPosition& P) { P.Picked("Ks", AreaReserve, 0); }, R1, R1}),
-    [](const ::testing::TestParamInfo<TEnterCase>& Info) {
-        std::string Name;
-        for (const char* C = Info.param.What; *C != '\0'; ++C) {
-            Name += std::isalnum(static_cast<unsigned char>(*C)) ? *C : '_';
-        }
-        return Name;
-    });
+    TCaseName());
 
 // Through random play, Enter on the picked card agrees with the rules as the game's own clicks
 // apply them: its pile takes the card, and when it names none, no click anywhere would move it.

@@ -1,5 +1,6 @@
 // What a listening player hears after each action: every kind of news, checked word for word.
 #include "Outcome.h"
+#include "CaseName.h"
 #include "Cursor.h"
 #include "Describe.h"
 #include "FakeWindow.h"
@@ -140,13 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
         TCase{"the Mirkaz's refusal box says it all",
               [](TPosition& P) { P.Store({"Qs"}).Shoe({"2d"}).Picked("Qs", AreaStore, 0); },
               Playing, TCommand::Click, CentrePile, ""}),
-    [](const ::testing::TestParamInfo<TCase>& Info) {
-        std::string Name;
-        for (const char* C = Info.param.What; *C != '\0'; ++C) {
-            Name += std::isalnum(static_cast<unsigned char>(*C)) ? *C : '_';
-        }
-        return Name;
-    });
+    TCaseName());
 
 // An action that shows a box has what it did told before the box, and what follows the box after
 // it: the win, the loss, and the Mirkaz's refusal, which moves nothing and leaves it all to the
