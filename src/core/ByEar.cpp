@@ -103,7 +103,7 @@ std::string TellBaseNeeds(const TGame& Game) {
             Said += Texts::SentenceBreak;
         }
         const bool One = Done.size() == 1;
-        Said += std::string(One ? Texts::PileDone : Texts::PilesDone) + ListNumbers(Done) +
+        Said += std::string(One ? Texts::PlaceBase : Texts::PilesDone) + ListNumbers(Done) +
                 std::string(One ? Texts::OneDone : Texts::AllDone);
     }
     return Said;

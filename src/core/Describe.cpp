@@ -77,8 +77,8 @@ std::string DescribePlace(const TGame& Game, int Place) {
         const int Image = Game.ShoeImage();
         if (Image == PicBack) {
             What = CardsInWords(ShoeCount(Game)) + std::string(Texts::NameSeparator) +
-                   std::string(Texts::PassNumber) + std::to_string(PassNumber(Game)) +
-                   std::string(Texts::PassOfAll) + std::to_string(PassCount);
+                   std::string(Texts::ThePass) + std::to_string(PassNumber(Game)) +
+                   std::string(Texts::OfPasses) + std::to_string(PassCount);
         } else {
             What = Image == PicShoeRedeal ? Texts::ShoeRedeal : Texts::ShoeSpent;
         }

@@ -103,14 +103,13 @@ inline constexpr std::string_view NothingPicked = "Ничего не выбра�
 
 // The shoe in words: its cards and the pass, "Колода, 37 карт, раздача 2 из 3".
 inline constexpr std::array<std::string_view, 3> CardCounts{" карта", " карты", " карт"};
-inline constexpr std::string_view PassNumber = "раздача ";
-inline constexpr std::string_view PassOfAll = " из ";
+inline constexpr std::string_view ThePass = "раздача ";
+inline constexpr std::string_view OfPasses = " из ";
 
 // What the keys that read the table at once say.
 inline constexpr std::string_view BaseNeeds = "Нужны ";
 inline constexpr std::string_view OnPiles = " на ";
 inline constexpr std::string_view ListAnd = " и ";
-inline constexpr std::string_view PileDone = "Основание ";
 inline constexpr std::string_view PilesDone = "Основания ";
 inline constexpr std::string_view OneDone = " собрано";
 inline constexpr std::string_view AllDone = " собраны";
