@@ -93,6 +93,22 @@ def check(what, key, expected, settle=0.4):
         failures.append(what)
 
 
+def closed_box(after, place, news=None):
+    """What Enter closing a box leaves: the window's title, the table's own name, the news held
+    for that moment if any, and the framed place. The Orca of Debian 12 says them in this order,
+    the news and the table's name either way round; the one of Debian 13 may say them in any
+    order, and now and then leaves the title out."""
+    expected = 3 + (news is not None)
+    if NEWS_FIRST:
+        return (len(after) == expected and TITLE.match(after[0]) is not None
+                and after[-1] == place and sum(TABLE.match(u) is not None for u in after) == 1
+                and (news is None or news in after))
+    rest = after[1:] if after and TITLE.match(after[0]) else after
+    return (len(rest) == expected - 1 and place in rest
+            and sum(TABLE.match(u) is not None for u in rest) == 1
+            and (news is None or news in rest))
+
+
 # Orca's own words: the roles as the accessibility library names them in Russian; the window's
 # title, and the table when the focus comes back to it, alone or followed by the role, as the
 # release has it.
@@ -104,6 +120,13 @@ def role(r):
 
 
 BUTTON = " " + role(Atspi.Role.PUSH_BUTTON)
+ALERT = role(Atspi.Role.ALERT)
+# The Orca of Debian 13 (48) ranks a window's and a focus's events above news in its queue, so
+# that a box opened, or a window back, is often read before news that came first; the one of
+# Debian 12 (43) keeps their order.
+ORCA = int(re.match(r"\D*(\d+)", subprocess.run(["orca", "--version"], capture_output=True,
+                                                 text=True).stdout)[1])
+NEWS_FIRST = ORCA < 48
 TABLE = re.compile("Стол( " + re.escape(role(Atspi.Role.PANEL)) + ")?$")
 TITLE = re.compile(r"Пасьянс Mirkaz( " + re.escape(role(Atspi.Role.FRAME)) + ")?$")
 ANY = re.compile(".+")
@@ -212,8 +235,11 @@ print(f"{'ok  ' if ok else 'FAIL'} the rules box: {[u[:60] for u in opened]}, "
       f"in flat review {[u[:60] + '...' + u[-30:] for u in rules]}")
 if not ok:
     failures.append("the rules box")
-check("Enter closing the rules box: the title, the framed place", "Return",
-      [TITLE, TABLE, "Мирказ, король червей" + BUTTON])
+closed = speech.after("Return", 0.4, count=3)
+ok = closed_box(closed, "Мирказ, король червей" + BUTTON)
+print(f"{'ok  ' if ok else 'FAIL'} Enter closing the rules box: {closed}")
+if not ok:
+    failures.append("closing the rules box")
 
 # The Mirkaz refuses: the box is read as it opens, down to its button (the Orca beside Qt 6.8
 # reads its text only when the label already shows, which it sometimes does not yet), and Enter
@@ -223,8 +249,11 @@ print(f"     the refusal box: {box}")
 if sum("На мирказа ничего класть нельзя" in u for u in box) > 1 or not box or \
         not box[-1].startswith("ОК" + BUTTON):
     failures.append("the refusal box")
-check("Enter closing a box: the framed place", "Return",
-      [TITLE, TABLE, "Мирказ, король червей" + BUTTON])
+closed = speech.after("Return", 0.4, count=3)
+ok = closed_box(closed, "Мирказ, король червей" + BUTTON)
+print(f"{'ok  ' if ok else 'FAIL'} Enter closing a box: the title, the framed place: {closed}")
+if not ok:
+    failures.append("closing the refusal box")
 check("F2: the new deal and the framed place", "F2", ["Новая игра. Мирказ, король червей"])
 
 # The next deal, always the same one after these keys, played first by ear, then the deal after it
@@ -240,21 +269,26 @@ LAST_MOVE = re.compile(rf"{CARD} на основание [1-8][.] (Склад|Р
                        r"Вы победили!$")
 
 
+def boxed(said):
+    """The key's answer has the winning move or a box in it."""
+    return any(LAST_MOVE.match(u) or u.startswith("ОК" + BUTTON) or u.startswith(ALERT)
+               for u in said)
+
+
 def the_win(done, what):
-    """done: the last key's answer so far, the winning move first, then the win box as it is
-    read. Enter closes the box, which leaves the window's title, the next deal's news and the
-    framed place."""
-    done = done + speech.after(None, 1.0, first=3.0)
+    """done: the last key's answer so far: the winning move, then the win box as it is read (the
+    Orca of Debian 13 may read the box's button first). Enter closes the box, which leaves the
+    window's title, the next deal's news and the framed place."""
+    done = done + speech.after(None, 2.0, first=3.0)
+    moves = [i for i, u in enumerate(done) if LAST_MOVE.match(u)]
+    buttons = [i for i, u in enumerate(done) if u.startswith("ОК" + BUTTON)]
     after = speech.after("Return", 0.6, first=10.0, count=4)
-    # The news and the table's own name come in either order.
-    middle = sorted(after[1:3], key=lambda u: TABLE.match(u) is None)
-    won = (LAST_MOVE.match(done[0]) is not None and len(done) > 1
-           and done[-1].startswith("ОК" + BUTTON)
+    places = [u for u in after if u.endswith(BUTTON)]
+    won = (len(moves) == 1 and len(buttons) == 1 and (moves == [0] or not NEWS_FIRST)
+           and (buttons[0] == len(done) - 1 or not NEWS_FIRST)
            and not any(w in u for u in done + after for w in SPELLED)
-           and len(after) == 4 and TITLE.match(after[0]) is not None
-           and TABLE.match(middle[0]) is not None
-           and middle[1] == "Новая игра. Осталось раздач 3. Ход возможен"
-           and after[3].endswith(BUTTON))
+           and len(places) == 1
+           and closed_box(after, places[0], "Новая игра. Осталось раздач 3. Ход возможен"))
     print(f"{'ok  ' if won else 'FAIL'} the win of {what}: {done}, then Enter: {after}")
     if not won:
         failures.append(f"the win of {what}")
@@ -278,6 +312,12 @@ class Unheard(Exception):
     pass
 
 
+class Won(Exception):
+    def __init__(self, said):
+        super().__init__()
+        self.said = said
+
+
 class ByEar:
     """A player who knows the table only from what it hears: once, the base piles' needs and the
     reserve read at once; after that, each key's answer. It plays what fits, the framed card
@@ -291,11 +331,12 @@ class ByEar:
 
     def key(self, key, answer=None):
         """Presses key; it is answered once, as answer has it where given. The winning move is
-        answered by its news and then the win box."""
+        answered by its news and the win box, which end the deal."""
         self.keys += 1
         said = speech.after(key, 0.05)
-        if said and LAST_MOVE.match(said[0]):
-            return said
+        if boxed(said):
+            self.to_base += 1 if key == "Return" else 0  # the winning move
+            raise Won(said)
         if len(said) != 1 or (answer is not None and not answer.match(said[0])):
             raise Unheard(f"{key} -> {said}")
         return said
@@ -317,8 +358,7 @@ class ByEar:
     def send(self, c):
         """Space picks the framed card c, Enter sends it to the pile that takes it."""
         self.key("space", re.compile(re.escape("Выбрано, " + RANKS[c[1]] + " " + SUITS[c[0]]) + "$"))
-        said = self.key("Return", SENT)
-        m = SENT.match(said[0])
+        m = SENT.match(self.key("Return", SENT)[0])
         sent, to = card(m[1]), int(m[3])
         if m[2] == "на основание":
             self.needs[to] = None if sent[1] == 11 else (sent[0], (sent[1] + 1) % 13)
@@ -331,7 +371,6 @@ class ByEar:
             self.store = left
         else:
             self.reserve[int(m[5])] = left
-        return said
 
     def turn(self):
         first, *rest = self.key("t")[0].split(". ")
@@ -365,21 +404,18 @@ class ByEar:
             fits = [r for r in range(1, 9) if self.needed(self.reserve[r])]
             soon = 5 if self.passes == 3 else 2  # the last pass keeps more
             if self.at == "store" and self.needed(self.store):
-                said = self.send(self.store)  # what is framed first
+                self.send(self.store)  # what is framed first
             elif fits:
                 self.go(str(fits[0]), fits[0])
-                said = self.send(self.reserve[fits[0]])
+                self.send(self.reserve[fits[0]])
             elif self.needed(self.store) or (
                     self.store and None in self.reserve.values() and self.distance(self.store) <= soon):
                 self.go("9", "store")
-                said = self.send(self.store)
+                self.send(self.store)
             elif self.shoe != "spent":
                 self.turn()
-                continue
             else:
                 return None
-            if LAST_MOVE.match(said[0]):
-                return said
         return None
 
 
@@ -387,6 +423,8 @@ start = time.time()
 player = ByEar()
 try:
     last = player.play()
+except Won as e:
+    last = e.said
 except Unheard as e:
     last = None
     failures.append(f"by ear: {e}")
@@ -417,7 +455,7 @@ while steps < 1000 and not won:
     done = speech.after("space", 0.05)
     steps += 1
     recent = (recent + [(hint, done)])[-4:]
-    if done and LAST_MOVE.match(done[0]):
+    if boxed(done):
         won = the_win(done, f"the deal by hint, after {steps} moves")
         break
     if not done or not OUTCOME.match(done[0]):
