@@ -3,7 +3,9 @@
 // reads the base piles and the reserve once (B, R), frames the store (9), then plays the framed
 // store card if it fits, else a reserve card that fits (a digit, Space, Enter), else the store's
 // card if it fits, or parks it when its pile wants it within 2 cards, within 5 in the last pass
-// (Space, Enter), else turns the shoe (T). Usage: by_ear_keys [deals] [first seed].
+// (Space, Enter), else turns the shoe (T). With --no-t it turns by framing the shoe (0) and
+// pressing Space there instead, as the keys would have it without T.
+// Usage: by_ear_keys [deals] [first seed] [--no-t].
 #include "ByEar.h"
 #include "Cursor.h"
 #include "FakeWindow.h"
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -29,7 +32,7 @@ struct TPlayed {
 
 class TPlayer {
 public:
-    TPlayer(TGame& Game, TFakeWindow& Window) : G(Game), W(Window) {}
+    TPlayer(TGame& Game, TFakeWindow& Window, bool TurnKey) : G(Game), W(Window), WithT(TurnKey) {}
 
     TPlayed Play() {
         Played.Keys = 2; // B and R
@@ -46,6 +49,7 @@ public:
 private:
     TGame& G;
     TFakeWindow& W;
+    bool WithT;
     TPlayed Played;
     int Cursor = ShoePlace;
     int Pass = 1;
@@ -119,7 +123,10 @@ private:
             return false;
         }
         const bool Redeal = G.ShoeImage() == PicShoeRedeal;
-        ClickPlace(G, ShoePlace); // T, wherever the frame is
+        if (!WithT) {
+            Frame(ShoePlace);
+        }
+        ClickPlace(G, ShoePlace); // T wherever the frame is, or Space on the shoe
         ++Played.Keys;
         Pass += Redeal ? 1 : 0;
         Played.Turned += Redeal ? 0 : 1;
@@ -132,13 +139,14 @@ private:
 int main(int argc, char** argv) {
     const long Deals = argc > 1 ? std::atol(argv[1]) : 1000;
     const long First = argc > 2 ? std::atol(argv[2]) : 1;
+    const bool WithT = !(argc > 3 && std::string_view(argv[3]) == "--no-t");
     long Won = 0, Above = 0, Keys = 0, Moved = 0, WonKeys = 0, WonMoved = 0;
     double Least = 1e9, Most = 0;
     for (long Seed = First; Seed < First + Deals; ++Seed) {
         TFakeWindow W;
         TGame G(W, &SeedClock);
         DealSeed(G, Seed);
-        const TPlayed P = TPlayer(G, W).Play();
+        const TPlayed P = TPlayer(G, W, WithT).Play();
         Keys += P.Keys;
         Moved += P.Moved;
         if (P.Won) {
@@ -151,7 +159,8 @@ int main(int argc, char** argv) {
             Most = std::max(Most, PerCard);
         }
     }
-    std::printf("%ld deals from seed %ld: %ld won (%.1f %%)\n", Deals, First, Won,
+    std::printf("%ld deals from seed %ld, %s: %ld won (%.1f %%)\n", Deals, First,
+                WithT ? "turning with T" : "turning with Space on the shoe", Won,
                 100.0 * static_cast<double>(Won) / static_cast<double>(Deals));
     std::printf("keys per card moved: %.2f over all deals, %.2f over the won ones (%.2f to %.2f); "
                 "above 4 in %ld of the won deals\n",
