@@ -13,12 +13,19 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace mirkaz::test {
 namespace {
 
 constexpr int Store = StorePlace, Shoe = ShoePlace;
 constexpr int R1 = 9, R2 = 10, R5 = 13; // reserve places 1, 2 and 5
+
+int TopOf(const TGame& G, int Place) {
+    const TPlace& P = Places[static_cast<std::size_t>(Place)];
+    return G.TopImage(P.Area, P.Pile);
+}
 
 TEST(ByEar, JumpKeysGoToThePlacesTheyName) {
     for (int Number = 1; Number <= 8; ++Number) {
@@ -102,13 +109,18 @@ TEST(ByEar, EnterAgreesWithTheGamesClicks) {
     G.NewDeal();
     TRandomPlayer Player(23);
     int Sent = 0, Kept = 0;
-    for (int i = 0; i < 20000; ++i) {
+    std::vector<int> Checked; // the last position checked: a pick often outlives many actions
+    for (int i = 0; i < 30000; ++i) {
+        std::vector<int> Now{G.SelSuit, G.SelRank, G.SrcArea, G.SrcPile};
         for (int Place = 0; Place < PlaceCount; ++Place) {
+            Now.push_back(Place == ShoePlace ? G.ShoeImage() : TopOf(G, Place));
+        }
+        for (int Place = 0; Place < PlaceCount && Now != Checked; ++Place) {
             if (!HoldsPick(G, Place)) {
                 continue;
             }
             const TPlace& From = Places[static_cast<std::size_t>(Place)];
-            const int Card = G.TopImage(From.Area, From.Pile);
+            const int Card = TopOf(G, Place);
             const int Target = EnterPlace(G, Place);
             TFakeWindow Quiet;
             if (Target >= 0) {
@@ -131,11 +143,14 @@ TEST(ByEar, EnterAgreesWithTheGamesClicks) {
                 ++Kept;
             }
         }
+        Checked = std::move(Now);
         const TAction A = Player.Next(G);
         if (A.Kind == TActionKind::Click) {
             G.FormMouseUp(A.Button, A.X, A.Y);
         } else if (A.Kind == TActionKind::Undo) {
             G.mnuUndoClick();
+        } else {
+            G.mnuNewGameClick();
         }
     }
     EXPECT_GT(Sent, 100);
