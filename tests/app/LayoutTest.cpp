@@ -45,6 +45,20 @@ void Record(QAccessibleEvent* Event) {
     }
 }
 
+// While it lives, assistive technology listens, and the news is recorded.
+struct TListening {
+    TListening() {
+        TTableAnnouncer::Listening = [] { return true; };
+        TTableAnnouncer::Deliver = Record;
+    }
+    ~TListening() {
+        TTableAnnouncer::Listening = &QAccessible::isActive;
+        TTableAnnouncer::Deliver = &QAccessible::updateAccessibility;
+    }
+    TListening(const TListening&) = delete;
+    TListening& operator=(const TListening&) = delete;
+};
+
 bool Press(const QString& Keys) {
     return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), Keys}) == 0;
 }
@@ -88,8 +102,7 @@ private slots:
     }
 
     void theKeysForPlayingByEar() {
-        TTableAnnouncer::Listening = [] { return true; };
-        TTableAnnouncer::Deliver = Record;
+        const TListening Listening;
         QVERIFY(Press(KeyT));
         QVERIFY(QTest::qWaitFor([this] { return StoreSize() == 2; }));
         QCOMPARE(Form->Cursor, ShoePlace);
@@ -117,8 +130,6 @@ private slots:
             QVERIFY(QTest::qWaitFor([] { return !Heard.isEmpty(); }));
             QCOMPARE(Heard.last(), QString::fromStdString(Words(Form->Game)));
         }
-        TTableAnnouncer::Listening = &QAccessible::isActive;
-        TTableAnnouncer::Deliver = &QAccessible::updateAccessibility;
     }
 
     void altOpensTheMenu() {
