@@ -1,6 +1,7 @@
 // Catching what escapes from the event handlers.
 #include "Application.h"
 
+#include "Speech.h"
 #include "Texts.h"
 #include "Unit_Mirkaz.h"
 
@@ -27,6 +28,7 @@ void TApplication::ShowException(const QString& What) {
     QMessageBox Box(QMessageBox::Critical, ToQString(mirkaz::Texts::Title), What, QMessageBox::Ok,
                     activeWindow());
     Box.button(QMessageBox::Ok)->setText(ToQString(mirkaz::Texts::Ok));
+    NameForSpeech(Box);
     Box.exec();
 }
 

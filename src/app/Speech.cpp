@@ -1,7 +1,12 @@
 // News for a screen reader: an announcement on Qt 6.8 and later, a status bar notification before.
 #include "Speech.h"
 
+#include "Outcome.h"
+#include "QtText.h"
+
 #include <QAccessibleInterface>
+#include <QLabel>
+#include <QMessageBox>
 #include <QWidget>
 #include <QWindow>
 
@@ -79,4 +84,15 @@ QString TNewsChannel::Heard(QAccessibleEvent* Event) {
     }
 #endif
     return {};
+}
+
+void NameForSpeech(QMessageBox& Box) {
+    const auto Said = [](const QString& Shown) {
+        return ToQString(mirkaz::Spoken(Shown.toStdString()));
+    };
+    Box.setAccessibleName(Said(Box.windowTitle()));
+    // The label that shows the text is the box's own, found by the name Qt gives it.
+    if (auto* Label = Box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        Label->setAccessibleName(Said(Box.text()));
+    }
 }

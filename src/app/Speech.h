@@ -10,8 +10,13 @@
 
 #include <memory>
 
+class QMessageBox;
 class QString;
 class QWidget;
+
+// A box named as a screen reader should say it: its caption and its text without the signs a
+// reader spells out; what it shows stays as written.
+void NameForSpeech(QMessageBox& Box);
 
 class TNewsChannel {
 public:

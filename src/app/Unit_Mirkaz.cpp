@@ -1,6 +1,7 @@
 // The main window of the game and everything it shows.
 #include "Unit_Mirkaz.h"
 
+#include "ByEar.h"
 #include "Layout.h"
 #include "Texts.h"
 
@@ -31,6 +32,19 @@ QPoint FitOnScreen(QSize Window, const QRect& Available) {
     };
     return {Start(Available.left(), Available.width(), Window.width()),
             Start(Available.top(), Available.height(), Window.height())};
+}
+
+int ShiftedDigit(int Key) {
+    // Shift with 1 to 8 types these on an English keyboard, and these on a Russian one.
+    static constexpr std::string_view English = "!@#$%^&*";
+    static constexpr std::array<int, 8> Russian{'!', '"', 0x2116, ';', '%', ':', '?', '*'};
+    for (int Digit = 1; Digit <= 8; ++Digit) {
+        const auto At = static_cast<std::size_t>(Digit - 1);
+        if (Key == English[At] || Key == Russian[At] || Key == Qt::Key_0 + Digit) {
+            return Digit;
+        }
+    }
+    return 0;
 }
 
 namespace {
@@ -107,6 +121,7 @@ TForm1::TForm1(QWidget* Parent, TGame::TClock Clock)
                               [this] { ShowMessage(Texts::HintFailed); }) {
     Form1 = this;
     setWindowTitle(ToQString(Texts::Title));
+    setAccessibleName(ToQString(Spoken(Texts::Title)));
     QFont Font("MS Sans Serif");
     Font.setPixelSize(11);
     setFont(Font);
@@ -199,48 +214,112 @@ bool TForm1::FormKeyDown(int Key, Qt::KeyboardModifiers Modifiers) {
     if ((Modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0) {
         return false;
     }
-    int To = Cursor;
+    const bool Shift = (Modifiers & Qt::ShiftModifier) != 0;
+    // Digits jump: 1 to 8 to the reserve places, with Shift to the base piles, 9 to the store
+    // and 0 to the shoe.
+    if (Shift && ShiftedDigit(Key) != 0) {
+        FramePlace(JumpPlace(TJump::Base, ShiftedDigit(Key)));
+        return true;
+    }
+    if (!Shift && Key >= Qt::Key_0 && Key <= Qt::Key_9) {
+        const int Digit = Key - Qt::Key_0;
+        FramePlace(Digit == 0   ? JumpPlace(TJump::Shoe)
+                   : Digit == 9 ? JumpPlace(TJump::Store)
+                                : JumpPlace(TJump::Reserve, Digit));
+        return true;
+    }
     switch (Key) {
     case Qt::Key_Left:
-        To = MoveCursor(Cursor, TDirection::Left);
-        break;
+        FramePlace(MoveCursor(Cursor, TDirection::Left));
+        return true;
     case Qt::Key_Right:
-        To = MoveCursor(Cursor, TDirection::Right);
-        break;
+        FramePlace(MoveCursor(Cursor, TDirection::Right));
+        return true;
     case Qt::Key_Up:
-        To = MoveCursor(Cursor, TDirection::Up);
-        break;
+        FramePlace(MoveCursor(Cursor, TDirection::Up));
+        return true;
     case Qt::Key_Down:
-        To = MoveCursor(Cursor, TDirection::Down);
-        break;
+        FramePlace(MoveCursor(Cursor, TDirection::Down));
+        return true;
     case Qt::Key_Tab:
-        To = CyclePlace(Cursor, 1);
-        break;
+        FramePlace(CyclePlace(Cursor, 1));
+        return true;
     case Qt::Key_Backtab:
-        To = CyclePlace(Cursor, -1);
-        break;
+        FramePlace(CyclePlace(Cursor, -1));
+        return true;
     case Qt::Key_H:
     case HintKeyCyrillic:
         HintKeyDown();
         return true;
     case Qt::Key_Space:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
         if (!KeyboardActive) {
             KeyboardActive = true;
             Surface->update();
         }
         ActOn(Cursor);
         return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        EnterKeyDown();
+        return true;
+    case Qt::Key_Escape:
+        EscapeKeyDown();
+        return true;
+    case Qt::Key_T:
+    case TurnKeyCyrillic:
+        ActOn(ShoePlace);
+        return true;
+    case Qt::Key_B:
+    case BaseKeyCyrillic:
+        Say(TellBaseNeeds(Game));
+        return true;
+    case Qt::Key_R:
+    case ReserveKeyCyrillic:
+        Say(TellReserve(Game));
+        return true;
+    case Qt::Key_P:
+    case PickKeyCyrillic:
+        Say(TellPick(Game));
+        return true;
     default:
         return false;
     }
-    const bool Moved = To != Cursor || !KeyboardActive;
-    Cursor = To;
+}
+
+// A screen reader speaks a place as the focus comes to it, but not when it has it already, frame
+// or none: a place framed again is said as news.
+void TForm1::FramePlace(int Place) {
+    const bool Moved = Place != Cursor;
+    Cursor = Place;
     KeyboardActive = true;
     Surface->update();
     Announcer.Announce(*Surface, *Surface, Moved);
-    return true;
+    if (!Moved) {
+        Say(AccessibleName(*Surface, Cursor));
+    }
+}
+
+void TForm1::Say(std::string_view Text) {
+    Announcer.Say(*Surface, *Surface, *StatusBar, Text);
+}
+
+void TForm1::EnterKeyDown() {
+    if (!KeyboardActive) {
+        KeyboardActive = true;
+        Surface->update();
+    }
+    const int Target = EnterPlace(Game, Cursor);
+    if (Target < 0) {
+        Say(Texts::NowhereToGo);
+        return;
+    }
+    ActOn(Target);
+}
+
+void TForm1::EscapeKeyDown() {
+    const std::string News = TellDrop(Game);
+    Game.DropPick();
+    Say(News);
 }
 
 void TForm1::ActOn(int Place) {
@@ -259,13 +338,19 @@ template <class TAct> void TForm1::Told(TCommand Command, int Place, TAct Action
         Action();
         return;
     }
-    const TScene Before = Scene();
+    TTelling Now{Scene(), Command, Place};
+    // Another action may be told while this one's box is open (a screen reader's press).
+    struct TRestore {
+        TTelling*& Member;
+        TTelling* Outer;
+        ~TRestore() { Member = Outer; }
+    } Restore{Telling, std::exchange(Telling, &Now)};
     const int Boxes = BoxesShown;
     Action();
     const bool BoxShown = BoxesShown != Boxes;
-    std::string News = TellOutcome(Before, Scene(), Command, Place, BoxShown);
+    std::string News = TellOutcome(Now.Before, Scene(), Command, Place, BoxShown);
     if (!BoxShown) {
-        Announcer.Say(*Surface, *Surface, *StatusBar, News);
+        Say(News);
         return;
     }
     // The box has gone, but the window may not have the keyboard back yet: the news waits for it,
@@ -280,7 +365,7 @@ void TForm1::SurfaceFocused() {
     if (!Surface->hasFocus()) {
         return;
     }
-    Announcer.Say(*Surface, *Surface, *StatusBar, std::exchange(HeldNews, {}));
+    Say(std::exchange(HeldNews, {}));
     Announcer.Focus(*Surface, *Surface);
 }
 
@@ -303,17 +388,8 @@ void TForm1::ShowHint(const THint& Hint) {
     if (Hint.Place < 0 || Hint.Place >= PlaceCount) {
         return; // no click checked out: better no hint than a wrong one
     }
-    // A screen reader speaks a place as the focus comes to it, but not when it has it already:
-    // the hint on the framed place is news instead.
-    const bool Moved = Cursor != Hint.Place;
-    Cursor = Hint.Place;
-    KeyboardActive = true;
     HintWords = Hint.Kind == THint::TKind::Proved ? Texts::HintProved : Texts::HintGuess;
-    Surface->update();
-    Announcer.Announce(*Surface, *Surface, Moved);
-    if (!Moved) {
-        Announcer.Say(*Surface, *Surface, *StatusBar, AccessibleName(*Surface, Cursor));
-    }
+    FramePlace(Hint.Place);
 }
 
 void TForm1::DropHintWords() {
@@ -357,8 +433,15 @@ void TForm1::nmuAuthorClick() {
 }
 
 void TForm1::MessageBox(const QString& Text, const QString& Caption) {
+    if (Telling != nullptr && TTableAnnouncer::Listening()) {
+        // What the action did up to its box is heard before the box, which would silence it.
+        TScene AtBox = Scene();
+        Say(TellBeforeBox(Telling->Before, AtBox, Telling->Command, Telling->Place));
+        Telling->Before = std::move(AtBox);
+    }
     QMessageBox Box(QMessageBox::NoIcon, Caption, Text, QMessageBox::Ok, this);
     Box.button(QMessageBox::Ok)->setText(ToQString(Texts::Ok));
+    NameForSpeech(Box);
     Box.setWindowModality(Qt::ApplicationModal);
     ++BoxesShown;
     QTimer::singleShot(0, &Box, [this, &Box] { emit MessageBoxShown(&Box); });
@@ -380,7 +463,13 @@ void TForm1::RepaintTable() {
 }
 
 void TForm1::SetStatusText(int Panel, std::string_view Text) {
-    Panels.at(static_cast<std::size_t>(Panel))->setText(ToQString(Text));
+    QLabel* Label = Panels.at(static_cast<std::size_t>(Panel));
+    // Every repaint sets the panels; a screen reader hears of a name only when it changes.
+    const QString Shown = ToQString(Text);
+    if (Label->text() != Shown) {
+        Label->setText(Shown);
+        Label->setAccessibleName(ToQString(Spoken(Text)));
+    }
 }
 
 void TForm1::EnableUndo(bool Enabled) {

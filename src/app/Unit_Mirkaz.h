@@ -13,6 +13,8 @@
 #include <QWidget>
 
 #include <array>
+#include <string>
+#include <string_view>
 
 class QAction;
 class QLabel;
@@ -27,6 +29,17 @@ inline constexpr int HintKeyCyrillic = 0x0420;
 // Likewise the Q key types SHORT I and the Z key YA, which with Ctrl quit and undo.
 inline constexpr int QuitKeyCyrillic = 0x0419;
 inline constexpr int UndoKeyCyrillic = 0x042F;
+// The keys for playing by ear: B reads what the base piles need, R the reserve, P the pick, and T
+// turns a card from the shoe wherever the frame is; under a Russian layout the same keys type
+// I, KA, ZE and IE.
+inline constexpr int BaseKeyCyrillic = 0x0418;
+inline constexpr int ReserveKeyCyrillic = 0x041A;
+inline constexpr int PickKeyCyrillic = 0x0417;
+inline constexpr int TurnKeyCyrillic = 0x0415;
+
+// The digit 1 to 8 whose key, with Shift, typed Key under an English or a Russian layout; 0 for
+// any other key.
+int ShiftedDigit(int Key);
 
 // Where a window of this size goes on the available area of its screen: centred where it fits,
 // otherwise from the area's top or left edge, so that the title bar and the menu stay in reach.
@@ -96,6 +109,10 @@ public:
     bool FormKeyDown(int Key, Qt::KeyboardModifiers Modifiers);
     // A left click at the centre of a place, through the mouse's own path.
     void ActOn(int Place);
+    // Enter: a left click on the framed place, or, on the picked card, on the pile that takes it.
+    void EnterKeyDown();
+    // Escape: the pick is dropped, and a screen reader hears whether there was one.
+    void EscapeKeyDown();
     // A mouse click hides the keyboard's frame.
     void HideCursor();
 
@@ -132,11 +149,24 @@ private:
     THintSearch Hints;
     // News of an action that showed a box, held until the window has the keyboard again.
     std::string HeldNews;
+    // The action being told: what it is, where, and the table as the player last heard of it.
+    struct TTelling {
+        mirkaz::TScene Before;
+        mirkaz::TCommand Command;
+        int Place;
+    };
+    TTelling* Telling = nullptr;
 
     // The table as a listening player knows it, to tell what an action changed.
     mirkaz::TScene Scene() const;
     // Runs Action and tells a screen reader what it did; Place as for mirkaz::TellOutcome.
     template <class TAct> void Told(mirkaz::TCommand Command, int Place, TAct Action);
+
+    // Frames Place, shown as the frame; a screen reader hears the place, and hears it again when
+    // the frame was there already (an arrow at the table's edge, a jump to the framed place).
+    void FramePlace(int Place);
+    // Words for a screen reader alone.
+    void Say(std::string_view Text);
 
     void ShowHint(const mirkaz::THint& Hint);
     // Before anything that may change the game: a hint being sought for it is not wanted now.

@@ -52,6 +52,24 @@ int MoveCursor(int From, TDirection Direction) {
     return Best;
 }
 
+int JumpPlace(TJump To, int Number) {
+    switch (To) {
+    case TJump::Base:
+        // The Mirkaz has no number: the outer piles are counted around it.
+        if (Number < 1 || Number > OuterBasePiles) {
+            return -1;
+        }
+        return Number <= CentrePile ? Number - 1 : Number;
+    case TJump::Reserve:
+        return Number >= 1 && Number <= ReservePlaces ? BasePiles + Number - 1 : -1;
+    case TJump::Store:
+        return StorePlace;
+    case TJump::Shoe:
+        return ShoePlace;
+    }
+    return -1;
+}
+
 int CyclePlace(int From, int Step) {
     int At = 0;
     while (Cycle[static_cast<std::size_t>(At)] != From) {

@@ -52,13 +52,36 @@ std::string PlaceLabel(int Place) {
     return std::string(Texts::PlaceBase) + std::to_string(PlaceNumber(Place));
 }
 
+int ShoeCount(const TGame& Game) {
+    int N = 0;
+    for (const TCard& C : Game.Deck.Cards) {
+        N += C.Present ? 1 : 0;
+    }
+    return N;
+}
+
+int PassNumber(const TGame& Game) {
+    // The count of passes left drops as the shoe runs out, before the next pass begins.
+    return PassCount + 1 - Game.RedealsLeft - (Game.DeckOut ? 1 : 0);
+}
+
+std::string CardsInWords(int Count) {
+    const int Last = Count % 10, Tens = Count % 100 / 10;
+    const std::size_t Form = Tens == 1 ? 2 : Last == 1 ? 0 : Last >= 2 && Last <= 4 ? 1 : 2;
+    return std::to_string(Count) + std::string(Texts::CardCounts.at(Form));
+}
+
 std::string DescribePlace(const TGame& Game, int Place) {
     std::string What;
     if (Place == ShoePlace) {
         const int Image = Game.ShoeImage();
-        What = Image == PicBack         ? Texts::ShoeHasCards
-               : Image == PicShoeRedeal ? Texts::ShoeRedeal
-                                        : Texts::ShoeSpent;
+        if (Image == PicBack) {
+            What = CardsInWords(ShoeCount(Game)) + std::string(Texts::NameSeparator) +
+                   std::string(Texts::ThePass) + std::to_string(PassNumber(Game)) +
+                   std::string(Texts::OfPasses) + std::to_string(PassCount);
+        } else {
+            What = Image == PicShoeRedeal ? Texts::ShoeRedeal : Texts::ShoeSpent;
+        }
     } else {
         const TPlace& P = Places.at(static_cast<std::size_t>(Place));
         What = TopName(Game, P.Area, P.Pile);

@@ -14,7 +14,13 @@ std::string CardName(int Suit, int Rank);
 int PlaceNumber(int Place);
 // "Резерв 3", "Основание 5", "Мирказ", "Склад", "Колода".
 std::string PlaceLabel(int Place);
-// "Резерв 3, семёрка червей", "Основание 5, король бубен", "Склад, пусто", "Колода, пересдача".
+// Cards left in the shoe, and which of the passes it is on (1 to PassCount).
+int ShoeCount(const TGame& Game);
+int PassNumber(const TGame& Game);
+// "37 карт", "21 карта", "3 карты".
+std::string CardsInWords(int Count);
+// "Резерв 3, семёрка червей", "Основание 5, король бубен", "Склад, пусто",
+// "Колода, 37 карт, раздача 2 из 3", "Колода, пересдача".
 std::string DescribePlace(const TGame& Game, int Place);
 // "Выбрано, дама пик" while a card is picked from a pile that holds one, else empty.
 std::string DescribePick(const TGame& Game);

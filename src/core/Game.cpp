@@ -110,7 +110,7 @@ void TGame::NewDeal() {
     SelSuit = SelRank = -1;
     Window.EnableUndo(false);
     DeckOut = false;
-    RedealsLeft = 3;
+    RedealsLeft = PassCount;
     SeedRandom(static_cast<unsigned>(Clock()));
     Deck.Shuffle();
     for (auto& Area : Table) {
@@ -277,6 +277,10 @@ void TGame::mnuUndoClick() {
 void TGame::mnuNewGameClick() {
     NewDeal();
     DrawTable();
+}
+
+void TGame::DropPick() {
+    ClearPick();
 }
 
 bool TGame::CheckMoves() {

@@ -12,6 +12,9 @@ namespace mirkaz {
 
 enum class TMouseButton { mbLeft, mbRight, mbMiddle };
 
+// Passes through the shoe in one game: the first and two redeals.
+inline constexpr int PassCount = 3;
+
 using TPile = std::array<TCard, TDeck::Size>;
 using TTable = std::array<std::array<TPile, BasePiles>, AreaCount>;
 
@@ -50,6 +53,9 @@ public:
     void UndoMove();
     void mnuUndoClick();
     void mnuNewGameClick();
+    // Forgets the picked card and the aimed one, as a click on a base pile does once it has
+    // acted; nothing else changes and the window is not called.
+    void DropPick();
 
     // The verdict once the shoe is spent.
     bool CheckMoves();

@@ -16,6 +16,7 @@ inline constexpr int AreaCount = 3;
 inline constexpr int BasePiles = 9;
 inline constexpr int ReservePlaces = 8;
 inline constexpr int CentrePile = 4; // the Mirkaz, which takes no cards
+inline constexpr int OuterBasePiles = BasePiles - 1;
 
 // Picture numbers beyond the 52 faces (a face is Suit * 13 + Rank).
 inline constexpr int PicBack = 52;

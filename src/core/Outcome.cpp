@@ -91,9 +91,7 @@ TScene SceneOf(const TGame& Game, const std::array<std::string, 2>& Panels) {
         }
     }
     S.Pick = DescribePick(Game);
-    for (const TCard& C : Game.Deck.Cards) {
-        S.ShoeCards += C.Present ? 1 : 0;
-    }
+    S.ShoeCards = ShoeCount(Game);
     S.StoreCards = CountCards(Game.Table[AreaStore][0]);
     for (const TPile& Pile : Game.Table[AreaBase]) {
         S.BaseCards += CountCards(Pile);
@@ -121,7 +119,7 @@ std::string TellOutcome(const TScene& Before, const TScene& After, TCommand Acti
     }
     for (std::size_t Panel = 0; Panel < After.Panels.size(); ++Panel) {
         if (After.Panels[Panel] != Before.Panels[Panel]) {
-            AddSentence(News, SpokenStatus(After.Panels[Panel]));
+            AddSentence(News, Spoken(After.Panels[Panel]));
         }
     }
     if (Dealt && !BoxShown) {
@@ -130,16 +128,79 @@ std::string TellOutcome(const TScene& Before, const TScene& After, TCommand Acti
     return News;
 }
 
-std::string SpokenStatus(std::string_view Text) {
-    std::string S(Text);
-    const auto First = S.find_first_not_of(' ');
-    S.erase(0, First == std::string::npos ? S.size() : First);
-    while (!S.empty() && (S.back() == ' ' || S.back() == '.')) {
+std::string TellBeforeBox(const TScene& Before, const TScene& AtBox, TCommand Action, int Place) {
+    const bool Changed = Before.Images != AtBox.Images || Before.ShoeCards != AtBox.ShoeCards ||
+                         Before.StoreCards != AtBox.StoreCards ||
+                         Before.BaseCards != AtBox.BaseCards;
+    return Changed ? TellOutcome(Before, AtBox, Action, Place) : std::string();
+}
+
+namespace {
+
+bool EndsSentence(char C) {
+    return C == '.' || C == '!' || C == '?';
+}
+
+void TrimRight(std::string& S) {
+    while (!S.empty() && S.back() == ' ') {
         S.pop_back();
     }
-    for (std::size_t Colon = S.find(':'); Colon != std::string::npos; Colon = S.find(':')) {
-        S.erase(Colon, 1);
+}
+
+} // namespace
+
+std::string Spoken(std::string_view Text) {
+    while (!Text.empty() && (Text.back() == ' ' || Text.back() == '\n')) {
+        Text.remove_suffix(1);
     }
+    // The first character after I that is not a space, or none.
+    const auto NextAfter = [Text](std::size_t I) {
+        const std::size_t At = Text.find_first_not_of(' ', I + 1);
+        return At == std::string_view::npos ? '\0' : Text[At];
+    };
+    const auto EndSentence = [](std::string& S) {
+        TrimRight(S);
+        if (!S.empty() && S.back() == ',') {
+            S.back() = '.';
+        } else if (!S.empty() && !EndsSentence(S.back())) {
+            S += '.';
+        }
+    };
+    std::string S;
+    for (std::size_t I = 0; I < Text.size(); ++I) {
+        const char C = Text[I];
+        const char Next = NextAfter(I);
+        if (C == '"' || C == '\'') {
+            continue;
+        }
+        if (Text.substr(I, 3) == "..." || Text.substr(I, 3) == "…") {
+            I += 2;
+            while (I + 1 < Text.size() && Text[I + 1] == '.') {
+                ++I;
+            }
+            continue;
+        }
+        if (C == '\n' || (C == ':' && Next == '\n')) {
+            EndSentence(S);
+            S += ' ';
+        } else if (C == ':' || C == '(' || C == ')' ||
+                   (C == '-' && I > 0 && Text.substr(I - 1, 3) == " - ")) {
+            // A colon before a number goes silently ("Осталось раздач 2"); the others pause.
+            TrimRight(S);
+            if (!(C == ':' && Next >= '0' && Next <= '9') && Next != ',' && Next != '.' &&
+                Next != '\0') {
+                S += ", ";
+            }
+        } else if (C == '-') {
+            S += ' ';
+        } else if (C == ' ' && (S.empty() || S.back() == ' ' || Next == ',' || Next == '!' ||
+                                Next == '?' || (Next == '.' && Text.substr(I + 1, 3) != "..."))) {
+            // Padding, runs of spaces and a space before a stop go.
+        } else {
+            S += C;
+        }
+    }
+    TrimRight(S);
     return S;
 }
 

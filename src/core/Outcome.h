@@ -36,7 +36,15 @@ enum class TCommand {
 std::string TellOutcome(const TScene& Before, const TScene& After, TCommand Action, int Place,
                         bool BoxShown = false);
 
-// A status panel's text as it is said: without the padding, the trailing dots and the colon.
-std::string SpokenStatus(std::string_view Text);
+// An action that goes on to show a box has what it did told before the box opens, with the
+// panels' news so far; nothing when the table has not changed, since the box then says it all.
+// What follows the box is told by TellOutcome from the scene at the box, with BoxShown.
+std::string TellBeforeBox(const TScene& Before, const TScene& AtBox, TCommand Action, int Place);
+
+// A text of the game as a screen reader is given it: no quotation marks, colons, dashes, brackets
+// or ellipses, which it would spell out, a line break read as the end of a sentence, and no
+// padding. The window's title, the status panels and the boxes are named so; they show as
+// written.
+std::string Spoken(std::string_view Text);
 
 } // namespace mirkaz

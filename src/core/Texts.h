@@ -80,7 +80,6 @@ inline constexpr std::string_view PlaceReserve = "Резерв ";
 inline constexpr std::string_view PlaceStore = "Склад";
 inline constexpr std::string_view PlaceShoe = "Колода";
 inline constexpr std::string_view PlaceEmpty = "пусто";
-inline constexpr std::string_view ShoeHasCards = "карты есть";
 inline constexpr std::string_view ShoeRedeal = "пересдача";
 inline constexpr std::string_view ShoeSpent = "пересдач нет";
 inline constexpr std::string_view NameSeparator = ", ";
@@ -101,6 +100,25 @@ inline constexpr std::string_view ToReserve = " в резерв ";
 inline constexpr std::string_view DoesNotFit = "Не подходит, выбор снят";
 inline constexpr std::string_view NotHere = "Сюда нельзя";
 inline constexpr std::string_view NothingPicked = "Ничего не выбрано";
+
+// The shoe in words: its cards and the pass, "Колода, 37 карт, раздача 2 из 3".
+inline constexpr std::array<std::string_view, 3> CardCounts{" карта", " карты", " карт"};
+inline constexpr std::string_view ThePass = "раздача ";
+inline constexpr std::string_view OfPasses = " из ";
+
+// What the keys that read the table at once say.
+inline constexpr std::string_view BaseNeeds = "Нужны ";
+inline constexpr std::string_view OnPiles = " на ";
+inline constexpr std::string_view ListAnd = " и ";
+inline constexpr std::string_view PilesDone = "Основания ";
+inline constexpr std::string_view OneDone = " собрано";
+inline constexpr std::string_view AllDone = " собраны";
+inline constexpr std::string_view ReserveAll = "Резерв";
+inline constexpr std::string_view ReserveEmpty = "Резерв пуст";
+inline constexpr std::string_view FromStore = ", со склада";
+inline constexpr std::string_view FromReserve = ", из резерва ";
+inline constexpr std::string_view PickDropped = "Выбор снят";
+inline constexpr std::string_view NowhereToGo = "Некуда положить";
 
 // The one button of every message box, as a Russian desktop labels it.
 inline constexpr std::string_view Ok = "ОК";

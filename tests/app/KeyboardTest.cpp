@@ -1,5 +1,6 @@
 // Playing without a mouse: the cursor, acting on places, the shortcuts, and what a screen reader
 // is told through Qt's accessibility interfaces.
+#include "ByEar.h"
 #include "Cursor.h"
 #include "Describe.h"
 #include "Position.h"
@@ -39,6 +40,22 @@ void RecordEvent(QAccessibleEvent* Event) {
     }
 }
 
+// While it lives, assistive technology listens, and what the table tells it is recorded.
+struct TListening {
+    TListening() {
+        Events.clear();
+        Heard.clear();
+        TTableAnnouncer::Listening = [] { return true; };
+        TTableAnnouncer::Deliver = RecordEvent;
+    }
+    ~TListening() {
+        TTableAnnouncer::Listening = &QAccessible::isActive;
+        TTableAnnouncer::Deliver = &QAccessible::updateAccessibility;
+    }
+    TListening(const TListening&) = delete;
+    TListening& operator=(const TListening&) = delete;
+};
+
 } // namespace
 
 class KeyboardTest : public QObject {
@@ -49,6 +66,10 @@ class KeyboardTest : public QObject {
 
     TGame& Game() { return Form->Game; }
     void Key(int K, Qt::KeyboardModifiers M = {}) { QTest::keyClick(Form->Surface, Qt::Key(K), M); }
+    // A key that types Typed, as a layout other than the English one gives it.
+    void Typed(int K, const QString& Typed, Qt::KeyboardModifiers M = {}) {
+        QTest::sendKeyEvent(QTest::Click, Form->Surface, Qt::Key(K), Typed, M);
+    }
     void GoTo(int Place) {
         for (int i = 0; i < PlaceCount && Form->Cursor != Place; ++i) {
             Key(Qt::Key_Tab);
@@ -257,14 +278,16 @@ private slots:
         QCOMPARE(Table->text(QAccessible::Name), QStringLiteral("Стол"));
         QCOMPARE(Table->childCount(), PlaceCount);
         // Deal 7: reserve Qc 10s 8c Jh 4c 9s 4s 2h, store 2s.
-        const QStringList Expected{
-            "Основание 1, король пик",   "Основание 2, туз червей",    "Основание 3, король пик",
-            "Основание 4, король бубен", "Мирказ, король червей",      "Основание 5, король бубен",
-            "Основание 6, король треф",  "Основание 7, король червей", "Основание 8, король треф",
-            "Резерв 1, дама треф",       "Резерв 2, десятка пик",      "Резерв 3, восьмёрка треф",
-            "Резерв 4, валет червей",    "Резерв 5, четвёрка треф",    "Резерв 6, девятка пик",
-            "Резерв 7, четвёрка пик",    "Резерв 8, двойка червей",    "Склад, двойка пик",
-            "Колода, карты есть"};
+        const QStringList Expected{"Основание 1, король пик",        "Основание 2, туз червей",
+                                   "Основание 3, король пик",        "Основание 4, король бубен",
+                                   "Мирказ, король червей",          "Основание 5, король бубен",
+                                   "Основание 6, король треф",       "Основание 7, король червей",
+                                   "Основание 8, король треф",       "Резерв 1, дама треф",
+                                   "Резерв 2, десятка пик",          "Резерв 3, восьмёрка треф",
+                                   "Резерв 4, валет червей",         "Резерв 5, четвёрка треф",
+                                   "Резерв 6, девятка пик",          "Резерв 7, четвёрка пик",
+                                   "Резерв 8, двойка червей",        "Склад, двойка пик",
+                                   "Колода, 86 карт, раздача 1 из 3"};
         for (int i = 0; i < PlaceCount; ++i) {
             QAccessibleInterface* Place = Table->child(i);
             QVERIFY(Place != nullptr);
@@ -288,14 +311,34 @@ private slots:
                  QString::fromStdString(DescribePlace(Game(), StorePlace)));
     }
 
-    void statusPanelsReadLikeTheWidgetsTheyAre() {
-        for (QLabel* Panel : Form->Panels) {
-            QAccessibleInterface* Iface = QAccessible::queryAccessibleInterface(Panel);
-            QVERIFY(Iface != nullptr);
-            QCOMPARE(Iface->text(QAccessible::Name), Panel->text());
-        }
+    // The window, the status panels and the boxes show their texts as written and are named as
+    // a screen reader should say them.
+    void textsShowAsWrittenAndAreNamedAsSaid() {
+        QCOMPARE(Form->windowTitle(), QStringLiteral("Пасьянс \"Mirkaz\""));
+        QCOMPARE(QAccessible::queryAccessibleInterface(Form.get())->text(QAccessible::Name),
+                 QStringLiteral("Пасьянс Mirkaz"));
+        QCOMPARE(Form->Panels[0]->text(), QStringLiteral(" Осталось раздач: 3"));
         QCOMPARE(QAccessible::queryAccessibleInterface(Form->Panels[0])->text(QAccessible::Name),
-                 QStringLiteral(" Осталось раздач: 3"));
+                 QStringLiteral("Осталось раздач 3"));
+        QCOMPARE(Form->Panels[1]->text(), QStringLiteral(" Ход возможен..."));
+        QCOMPARE(QAccessible::queryAccessibleInterface(Form->Panels[1])->text(QAccessible::Name),
+                 QStringLiteral("Ход возможен"));
+
+        QString Caption, Shown, CaptionSaid, TextSaid;
+        connect(Form.get(), &TForm1::MessageBoxShown, this, [&](QMessageBox* Box) {
+            Caption = Box->windowTitle();
+            Shown = Box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->text();
+            CaptionSaid = QAccessible::queryAccessibleInterface(Box)->text(QAccessible::Name);
+            TextSaid = QAccessible::queryAccessibleInterface(
+                           Box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+                           ->text(QAccessible::Name);
+        });
+        Key(Qt::Key_F1);
+        QCOMPARE(Caption, ToQString(Texts::RulesCaption));
+        QCOMPARE(Shown, ToQString(Texts::Rules));
+        QCOMPARE(CaptionSaid, QStringLiteral("Правила игры пасьянса Mirkaz"));
+        QCOMPARE(TextSaid, ToQString(Spoken(Texts::Rules)));
+        QVERIFY(TextSaid.contains(QStringLiteral("в центре, это Мирказ")));
     }
 
     void changesAreAnnounced() {
@@ -352,6 +395,189 @@ private slots:
         QVERIFY(Heard.isEmpty());
         TTableAnnouncer::Listening = &QAccessible::isActive;
         TTableAnnouncer::Deliver = &QAccessible::updateAccessibility;
+    }
+
+    // Deal 7: reserve Qc 10s 8c Jh 4c 9s 4s 2h, store 2s.
+    void digitsJumpToThePlacesTheyName() {
+        struct TCase {
+            int K;
+            QString Text;
+            Qt::KeyboardModifiers Modifiers;
+            int Place;
+        };
+        const Qt::KeyboardModifiers Shift = Qt::ShiftModifier;
+        const TCase Cases[] = {
+            {Qt::Key_1, "1", {}, 9},
+            {Qt::Key_5, "5", {}, 13},
+            {Qt::Key_8, "8", {}, 16},
+            {Qt::Key_9, "9", {}, StorePlace},
+            {Qt::Key_0, "0", {}, ShoePlace},
+            {Qt::Key_1, "!", Shift, 0},
+            {Qt::Key_5, "%", Shift, 5},
+            {Qt::Key_8, "*", Shift, 8},
+            // What Shift with 2, 3, 4, 6 and 7 types on an English and on a Russian keyboard.
+            {Qt::Key_At, "@", Shift, 1},
+            {Qt::Key_QuoteDbl, "\"", Shift, 1},
+            {Qt::Key_NumberSign, "#", Shift, 2},
+            {0x2116, "№", Shift, 2},
+            {Qt::Key_Dollar, "$", Shift, 3},
+            {Qt::Key_Semicolon, ";", Shift, 3},
+            {Qt::Key_AsciiCircum, "^", Shift, 6},
+            {Qt::Key_Colon, ":", Shift, 6},
+            {Qt::Key_Ampersand, "&", Shift, 7},
+            {Qt::Key_Question, "?", Shift, 7},
+        };
+        for (const TCase& C : Cases) {
+            Key(Qt::Key_Down); // away first, wherever the frame was
+            Typed(C.K, C.Text, C.Modifiers);
+            QCOMPARE(Form->Cursor, C.Place);
+            QVERIFY(Form->KeyboardActive);
+        }
+        // With Ctrl or Alt a digit is not the table's; nor is 9 or 0 with Shift.
+        Key(Qt::Key_1, Qt::ControlModifier);
+        Key(Qt::Key_1, Qt::AltModifier);
+        Typed(Qt::Key_ParenLeft, "(", Shift);
+        QCOMPARE(Form->Cursor, 7);
+    }
+
+    void aPlaceFramedAgainIsSaidAgain() {
+        TListening Listening;
+        Key(Qt::Key_Up); // the shoe is at the top edge
+        QCOMPARE(Heard, QStringList{"Колода, 86 карт, раздача 1 из 3"});
+        Key(Qt::Key_0); // a jump to the framed place
+        Key(Qt::Key_Right);
+        QCOMPARE(Heard, QStringList(3, "Колода, 86 карт, раздача 1 из 3"));
+        Heard.clear();
+        Key(Qt::Key_Down); // a move is told by the focus, not as news
+        QVERIFY(Heard.isEmpty());
+        QVERIFY(Events.contains({QAccessible::Focus, StorePlace}));
+        Key(Qt::Key_Right); // nothing lies right of the store
+        QCOMPARE(Heard, QStringList{"Склад, двойка пик"});
+    }
+
+    void enterSendsThePickedCardToThePileThatTakesIt() {
+        TListening Listening;
+        test::TPosition(Game())
+            .OpeningBase()
+            .Store({"9d", "Ac"})
+            .Reserve(4, "Ad")
+            .Reserve(0, "5s")
+            .Shoe({"2d"});
+        Key(Qt::Key_9);
+        Key(Qt::Key_Return); // nothing picked: Enter is a click, and picks
+        QCOMPARE(Heard.last(), "Выбрано, туз треф");
+        Key(Qt::Key_Return); // on the picked card: to the first clubs king; the frame stays
+        QCOMPARE(Heard.last(), "туз треф на основание 6. Склад, девятка бубен");
+        QCOMPARE(test::PileNames(Game(), AreaBase, 6), (std::vector<std::string>{"Kc", "Ac"}));
+        QCOMPARE(Form->Cursor, StorePlace);
+        Key(Qt::Key_Space);
+        Key(Qt::Key_Return); // no base pile takes the nine: the first free reserve place does
+        QCOMPARE(Heard.last(), "девятка бубен в резерв 2. Склад, пусто");
+        Key(Qt::Key_5);
+        Key(Qt::Key_Space);
+        Key(Qt::Key_Enter);
+        QCOMPARE(Heard.last(), "туз бубен на основание 4. Резерв 5, пусто");
+        Key(Qt::Key_2);
+        Key(Qt::Key_Space);
+        Key(Qt::Key_Return); // a reserve card goes to a base pile or nowhere: the pick stays
+        QCOMPARE(Heard.last(), "Некуда положить");
+        QCOMPARE(Game().SelRank, 8);
+        QCOMPARE(test::PileNames(Game(), AreaReserve, 1), std::vector<std::string>{"9d"});
+        QVERIFY(Boxes.isEmpty());
+    }
+
+    void escapeDropsThePick() {
+        TListening Listening;
+        Key(Qt::Key_9);
+        Key(Qt::Key_Space);
+        QCOMPARE(Game().SelRank, 1); // the store's two of spades
+        Key(Qt::Key_P);
+        QCOMPARE(Heard.last(), "Выбрано, двойка пик, со склада");
+        Key(Qt::Key_Escape);
+        QCOMPARE(Heard.last(), "Выбор снят");
+        QCOMPARE(Game().SelSuit, -1);
+        QCOMPARE(Game().SelRank, -1);
+        Key(Qt::Key_P);
+        QCOMPARE(Heard.last(), "Ничего не выбрано");
+        Key(Qt::Key_Escape);
+        QCOMPARE(Heard.last(), "Ничего не выбрано");
+    }
+
+    void theTurnKeyTurnsWhereverTheFrameIs() {
+        TListening Listening;
+        Key(Qt::Key_1);
+        Key(Qt::Key_T);
+        QCOMPARE(StoreSize(), 2);
+        QCOMPARE(Form->Cursor, 9);
+        const int Top = Game().TopImage(AreaStore, 0);
+        QCOMPARE(Heard.last(), QString::fromStdString(CardName(FaceSuit(Top), FaceRank(Top))));
+        QVERIFY(Form->mnuUndo->isEnabled()); // as after a click on the shoe
+        Typed(TurnKeyCyrillic, QStringLiteral("е"));
+        QCOMPARE(StoreSize(), 3);
+        QCOMPARE(Form->Cursor, 9);
+    }
+
+    // B, R and P, and the same keys under a Russian layout, read the table in the core's words.
+    void theTableIsReadAtOnce() {
+        TListening Listening;
+        Key(Qt::Key_9);
+        Key(Qt::Key_Space);
+        struct TCase {
+            int K;
+            QString Text;
+            std::string (*Words)(const TGame&);
+        };
+        const TCase Cases[] = {
+            {Qt::Key_B, "b", &TellBaseNeeds}, {BaseKeyCyrillic, "и", &TellBaseNeeds},
+            {Qt::Key_R, "r", &TellReserve},   {ReserveKeyCyrillic, "к", &TellReserve},
+            {Qt::Key_P, "p", &TellPick},      {PickKeyCyrillic, "з", &TellPick},
+        };
+        for (const TCase& C : Cases) {
+            Heard.clear();
+            Typed(C.K, C.Text);
+            QCOMPARE(Heard, QStringList{QString::fromStdString(C.Words(Game()))});
+        }
+        QCOMPARE(Heard.last(), "Выбрано, двойка пик, со склада");
+        Typed(ReserveKeyCyrillic, QStringLiteral("к"));
+        QCOMPARE(Heard.last(), "Резерв, 1 дама треф, 2 десятка пик, 3 восьмёрка треф, 4 валет "
+                               "червей, 5 четвёрка треф, 6 девятка пик, 7 четвёрка пик, 8 двойка "
+                               "червей");
+    }
+
+    // A mouse player sees nothing new: the keys that only speak leave the table, the frame and
+    // the panels as they were.
+    void keysThatOnlySpeakLeaveTheTableAsItWas() {
+        const QImage Before = Form->Surface->grab().toImage();
+        const QStringList Panels{Form->Panels[0]->text(), Form->Panels[1]->text()};
+        for (const int K : {Qt::Key_B, Qt::Key_R, Qt::Key_P, Qt::Key_Escape}) {
+            Key(K);
+        }
+        QCOMPARE(Form->Surface->grab().toImage(), Before);
+        QCOMPARE((QStringList{Form->Panels[0]->text(), Form->Panels[1]->text()}), Panels);
+        QVERIFY(!Form->KeyboardActive);
+    }
+
+    void theLastMoveIsHeardBeforeTheWinBox() {
+        TListening Listening;
+        test::TPosition(Game())
+            .AllBaseComplete()
+            .BaseRun(5, "Kd", 12)
+            .Store({"Qd"})
+            .Passes(0, true);
+        Game().DrawTable(); // the panels as the game shows them by now
+        QStringList HeardAtBox;
+        connect(Form.get(), &TForm1::MessageBoxShown, this,
+                [&HeardAtBox](QMessageBox*) { HeardAtBox = Heard; });
+        Key(Qt::Key_9);
+        Key(Qt::Key_Space);
+        Key(Qt::Key_Return);
+        QCOMPARE(Boxes, QStringList{ToQString(Texts::MessageWon)});
+        QVERIFY(!HeardAtBox.isEmpty());
+        QCOMPARE(HeardAtBox.last(), "дама бубен на основание 5. Склад, пусто. Вы победили!");
+        // Once the window has the keyboard back, the next deal is told.
+        Form->activateWindow(); // the offscreen platform leaves that to the test
+        QVERIFY(QTest::qWaitFor([] { return Heard.size() > 2; }));
+        QCOMPARE(Heard.last(), "Новая игра. Осталось раздач 3. Ход возможен");
     }
 
     void boxesHaveARussianButton() {

@@ -1,8 +1,8 @@
 // Random events through the real window: clicks of every button anywhere on the table, borders
 // included, the menu commands, and the keys: H, whose search runs on its own thread (sometimes
 // waited for, mostly overtaken by what comes next), Space on the place it framed, the cursor keys,
-// and the shortcuts. Every box is closed as it comes. The table's invariants must hold after
-// each event. MIRKAZ_SOAK_EVENTS sets the count (100,000 by default).
+// the keys for playing by ear, and the shortcuts. Every box is closed as it comes. The table's
+// invariants must hold after each event. MIRKAZ_SOAK_EVENTS sets the count (100,000 by default).
 #include "Position.h"
 #include "QtButton.h"
 #include "QuietOffscreen.h"
@@ -59,6 +59,16 @@ private slots:
                 constexpr Qt::Key Moves[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up,
                                              Qt::Key_Down, Qt::Key_Tab,   Qt::Key_Backtab};
                 QTest::keyClick(Form.Surface, Moves[Rng.bounded(6)]);
+            } else if (Roll < 8) {
+                // Jumps, with Shift to the base piles; Enter on the picked card or any other;
+                // Escape; the shoe's turn from anywhere; the keys that read the table.
+                constexpr Qt::Key ByEar[] = {
+                    Qt::Key_0,      Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4,      Qt::Key_5,
+                    Qt::Key_6,      Qt::Key_7, Qt::Key_8, Qt::Key_9, Qt::Key_Return, Qt::Key_Return,
+                    Qt::Key_Escape, Qt::Key_T, Qt::Key_B, Qt::Key_R, Qt::Key_P};
+                QTest::keyClick(Form.Surface,
+                                ByEar[Rng.bounded(static_cast<quint32>(std::size(ByEar)))],
+                                Rng.bounded(4) == 0 ? Qt::ShiftModifier : Qt::NoModifier);
             } else if (A.Kind == mirkaz::test::TActionKind::Undo) {
                 // Does nothing while disabled, as in the menu.
                 if (Rng.bounded(2) == 0) {

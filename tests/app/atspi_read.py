@@ -35,10 +35,11 @@ assert len(places) == 19, places
 pattern = re.compile(r"^(Основание [1-8]|Мирказ|Резерв [1-8]|Склад|Колода), [^:…]+$")
 assert all(pattern.match(p) for p in places), places
 assert "Мирказ, король червей" in places, places
-assert "Колода, карты есть" in places, places
+assert "Колода, 86 карт, раздача 1 из 3" in places, places
 
-panel0 = wait_for(app, lambda n: n.name.startswith(" Осталось раздач: "), "panel 0")
-panel1 = wait_for(app, lambda n: n.name == " Ход возможен...", "panel 1")
+# The status panels are named as they are said: without the padding, the colon and the dots.
+panel0 = wait_for(app, lambda n: n.name == "Осталось раздач 3", "panel 0")
+panel1 = wait_for(app, lambda n: n.name == "Ход возможен", "panel 1")
 print("panels:", repr(panel0.name), repr(panel1.name))
 
 if "--quit" in sys.argv[1:]:
@@ -68,7 +69,7 @@ assert store.name == name and store.description == "", (store.name, store.descri
 # Press the Mirkaz: the game answers with its refusal in a message box.
 mirkaz = table.getChildAtIndex(4)
 mirkaz.queryAction().doAction(0)
-box = wait_for(app, lambda n: "На мирказа ничего класть нельзя !" in n.name, "the refusal's text")
+box = wait_for(app, lambda n: n.name == "На мирказа ничего класть нельзя!", "the refusal's text")
 print("message:", repr(box.name))
 ok = wait_for(app, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name in ("OK", "ОК"),
               "the OK button")

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The shortcuts under each keyboard layout set on the X server: Russian alone, Russian first with a
-# Latin one behind it, and the Latin one alone. For each, the Qt test of undo, exit and the menu,
-# then the real program quit by Ctrl and the Q key, and by Alt and the menu. Keys are pressed by
-# their places (X key codes of a PC keyboard), whatever they type. Run under xvfb-run with the
-# server's -noreset: it would otherwise go back to its first keymap once setxkbmap has left.
+# Latin one behind it, and the Latin one alone. For each, the Qt test of undo, exit, the menu and
+# the keys for playing by ear, then the real program quit by Ctrl and the Q key, and by Alt and the
+# menu. Keys are pressed by their places (X key codes of a PC keyboard), whatever they type. Run
+# under xvfb-run with the server's -noreset: it would otherwise go back to its first keymap once
+# setxkbmap has left.
 # Usage: layout_test.sh LAYOUT_TESTS MIRKAZ
 set -uo pipefail
 # The window title is Cyrillic: the X tools must read it as UTF-8 whatever the locale.

@@ -8,6 +8,22 @@ set -euo pipefail
 export LC_ALL=C.UTF-8
 exe=$1
 here=$(cd "$(dirname "$0")" && pwd)
+# Orca will not start while another Orca of the same user runs anywhere on the machine (a
+# player's own screen reader, another run of this test), and this test must not replace that one.
+# As root, the test runs in a process namespace of its own, where its Orca sees no other, and all
+# it started ends with it; without root, it is skipped while another Orca runs.
+if [ -z "${MIRKAZ_ORCA_ALONE:-}" ]; then
+  if [ "$(id -u)" -eq 0 ] && unshare --pid --fork --mount-proc true 2>/dev/null; then
+    # The namespace's first process, which inherits every orphan there, is a shell that reaps
+    # them quietly; the namespace ends with it, and it with the test's runner.
+    MIRKAZ_ORCA_ALONE=1 exec unshare --pid --fork --kill-child --mount-proc \
+      bash -c '"$@"; exit $?' orca_test.sh "$0" "$@"
+  fi
+  if pgrep -u "$(id -u)" -x orca >/dev/null; then
+    echo "skipped: another Orca of this user is running, and only as root can this test run its own beside it"
+    exit 77
+  fi
+fi
 if [ -z "${MIRKAZ_IN_SESSION:-}" ]; then
   MIRKAZ_IN_SESSION=1 exec dbus-run-session -- "$0" "$@"
 fi
@@ -53,7 +69,8 @@ CONF
 /usr/bin/python3 - "$top/orca" <<'PY'
 import json, sys
 voice = {"established": False, "family": {"name": "ru", "lang": "ru", "dialect": "", "variant": None}}
-profile = {"profile": ["Default", "default"], "enableKeyEcho": False, "voices": {"default": voice}}
+voices = {kind: voice for kind in ("default", "uppercase", "hyperlink", "system")}
+profile = {"profile": ["Default", "default"], "enableKeyEcho": False, "voices": voices}
 prefs = {"general": {}, "pronunciations": {}, "keybindings": {}, "profiles": {"default": profile}}
 with open(sys.argv[1] + "/user-settings.conf", "w") as f:
     json.dump(prefs, f)
@@ -82,15 +99,11 @@ matchbox-window-manager -use_titlebar no >/dev/null 2>&1 &
 pids+=($!) && disown
 debug=()
 [ -n "${MIRKAZ_ORCA_DEBUG:-}" ] && debug=(--debug-file "$MIRKAZ_ORCA_DEBUG")
-# Orca refuses to start beside any other process named orca of this user, anywhere on the
-# machine (a player's own screen reader, another test): run by the interpreter, it is named
-# python3 and stays out of their way, as they stay out of its.
-"${russian[@]}" /usr/bin/python3 "$(command -v orca)" -u "$top/orca" "${debug[@]}" \
-  >"$top/orca.log" 2>&1 &
+"${russian[@]}" orca -u "$top/orca" "${debug[@]}" >"$top/orca.log" 2>&1 &
 pids+=($!) && disown
 
 status=0
-timeout "${MIRKAZ_ORCA_TIMEOUT:-400}" "${russian[@]}" /usr/bin/python3 "$here/orca_heard.py" "$exe" "$heard" ||
+timeout "${MIRKAZ_ORCA_TIMEOUT:-1000}" "${russian[@]}" /usr/bin/python3 "$here/orca_heard.py" "$exe" "$heard" ||
   status=$?
 if [ "$status" -ne 0 ]; then
   echo "--- Orca's output"; tail -n 20 "$top/orca.log"

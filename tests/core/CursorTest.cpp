@@ -88,7 +88,7 @@ TEST(Describe, PlacesAndPicksInRussian) {
     EXPECT_EQ(DescribePlace(G, 1), "Основание 2, туз червей");
     EXPECT_EQ(DescribePlace(G, CentrePile), "Мирказ, король червей");
     EXPECT_EQ(DescribePlace(G, Store), "Склад, дама пик");
-    EXPECT_EQ(DescribePlace(G, Shoe), "Колода, карты есть");
+    EXPECT_EQ(DescribePlace(G, Shoe), "Колода, 1 карта, раздача 1 из 3");
 
     EXPECT_EQ(DescribePick(G), "");
     G.FormMouseUp(TMouseButton::mbLeft, PlaceCentre(Store).X, PlaceCentre(Store).Y);
@@ -104,6 +104,49 @@ TEST(Describe, PlacesAndPicksInRussian) {
     EXPECT_EQ(DescribePlace(G, Store), "Склад, пусто");
     TPosition(G).OpeningBase().Passes(0, true);
     EXPECT_EQ(DescribePlace(G, Shoe), "Колода, пересдач нет");
+}
+
+// The shoe is named with its cards and its pass through every pass of a game, including a card
+// taken back after the shoe ran out, which is turned again in the pass that ran out.
+TEST(Describe, TheShoeTellsItsCardsAndItsPass) {
+    TFakeWindow W;
+    TGame G(W, [] { return std::time_t{7}; });
+    G.NewDeal();
+    EXPECT_EQ(DescribePlace(G, Shoe), "Колода, 86 карт, раздача 1 из 3");
+    const auto Turn = [&G] {
+        G.FormMouseUp(TMouseButton::mbLeft, PlaceCentre(Shoe).X, PlaceCentre(Shoe).Y);
+    };
+    for (int Pass = 1; Pass <= PassCount; ++Pass) {
+        const std::string Of = "раздача " + std::to_string(Pass) + " из 3";
+        while (ShoeCount(G) > 22) {
+            Turn();
+        }
+        EXPECT_EQ(DescribePlace(G, Shoe), "Колода, 22 карты, " + Of);
+        Turn();
+        EXPECT_EQ(DescribePlace(G, Shoe), "Колода, 21 карта, " + Of);
+        while (ShoeCount(G) > 1) {
+            Turn();
+        }
+        EXPECT_EQ(DescribePlace(G, Shoe), "Колода, 1 карта, " + Of);
+        Turn();
+        EXPECT_EQ(DescribePlace(G, Shoe),
+                  Pass < PassCount ? "Колода, пересдача" : "Колода, пересдач нет");
+        G.mnuUndoClick();
+        EXPECT_EQ(DescribePlace(G, Shoe), "Колода, 1 карта, " + Of);
+        Turn(); // turns it, and with a pass left gathers the store back at once
+    }
+    EXPECT_EQ(DescribePlace(G, Shoe), "Колода, пересдач нет");
+}
+
+TEST(Describe, CardsAreCountedInRussian) {
+    const std::pair<int, const char*> Cases[] = {
+        {1, "1 карта"},     {2, "2 карты"},     {4, "4 карты"},    {5, "5 карт"},
+        {11, "11 карт"},    {12, "12 карт"},    {14, "14 карт"},   {20, "20 карт"},
+        {21, "21 карта"},   {22, "22 карты"},   {37, "37 карт"},   {86, "86 карт"},
+        {101, "101 карта"}, {104, "104 карты"}, {111, "111 карт"}, {0, "0 карт"}};
+    for (const auto& [Count, Words] : Cases) {
+        EXPECT_EQ(CardsInWords(Count), Words);
+    }
 }
 
 TEST(Describe, EveryCardHasItsName) {

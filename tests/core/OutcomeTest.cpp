@@ -1,5 +1,6 @@
 // What a listening player hears after each action: every kind of news, checked word for word.
 #include "Outcome.h"
+#include "CaseName.h"
 #include "Cursor.h"
 #include "Describe.h"
 #include "FakeWindow.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 namespace mirkaz::test {
 namespace {
@@ -125,7 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
               "Отмена, семёрка червей. Склад, тройка треф. Ход возможен"},
         TCase{"a new deal and the framed place", [](TPosition& P) { P.Passes(1, false); },
               std::array<std::string, 2>{" Осталось раздач: 1", " Ход возможен..."},
-              TCommand::NewDeal, Shoe, "Новая игра. Осталось раздач 3. Колода, карты есть"},
+              TCommand::NewDeal, Shoe,
+              "Новая игра. Осталось раздач 3. Колода, 86 карт, раздача 1 из 3"},
         TCase{"the win box, then the next deal's news",
               [](TPosition& P) {
                   P.AllBaseComplete()
@@ -138,21 +141,119 @@ INSTANTIATE_TEST_SUITE_P(
         TCase{"the Mirkaz's refusal box says it all",
               [](TPosition& P) { P.Store({"Qs"}).Shoe({"2d"}).Picked("Qs", AreaStore, 0); },
               Playing, TCommand::Click, CentrePile, ""}),
-    [](const ::testing::TestParamInfo<TCase>& Info) {
-        std::string Name;
-        for (const char* C = Info.param.What; *C != '\0'; ++C) {
-            Name += std::isalnum(static_cast<unsigned char>(*C)) ? *C : '_';
-        }
-        return Name;
-    });
+    TCaseName());
 
-TEST(SpokenStatus, DropsWhatWouldBeSpelledOut) {
-    EXPECT_EQ(SpokenStatus(" Осталось раздач: 2"), "Осталось раздач 2");
-    EXPECT_EQ(SpokenStatus(" Щёлкните на колоде для пересдачи..."),
-              "Щёлкните на колоде для пересдачи");
-    EXPECT_EQ(SpokenStatus(" Пересдач больше нет"), "Пересдач больше нет");
-    EXPECT_EQ(SpokenStatus(" Пасьянс не сошелся! "), "Пасьянс не сошелся!");
-    EXPECT_EQ(SpokenStatus(""), "");
+// An action that shows a box has what it did told before the box, and what follows the box after
+// it: the win, the loss, and the Mirkaz's refusal, which moves nothing and leaves it all to the
+// box.
+TEST(Outcome, TheLastMoveIsToldBeforeItsBox) {
+    struct TBoxCase {
+        std::function<void(TPosition&)> Lay;
+        std::array<std::string, 2> Panels;
+        int Place;
+        const char* BeforeBox;
+        const char* AfterBox;
+    };
+    const TBoxCase Cases[] = {
+        {[](TPosition& P) {
+             P.AllBaseComplete()
+                 .BaseRun(5, "Kd", 12)
+                 .Store({"Qd"})
+                 .Passes(0, true)
+                 .Picked("Qd", AreaStore, 0);
+         },
+         Spent, 5, "дама бубен на основание 5. Склад, пусто. Вы победили!",
+         "Новая игра. Осталось раздач 3. Ход возможен"},
+        {[](TPosition& P) {
+             for (int r = 0; r < ReservePlaces; ++r) {
+                 P.Reserve(r, "5s");
+             }
+             P.Store({"9d"}).Shoe({"7h"}).Passes(1, false);
+         },
+         std::array<std::string, 2>{" Осталось раздач: 1", " Ход возможен..."}, Shoe,
+         "семёрка червей. Пересдач больше нет. Пасьянс не сошелся!", ""},
+        {[](TPosition& P) { P.Store({"Qs"}).Shoe({"2d"}).Picked("Qs", AreaStore, 0); }, Playing,
+         CentrePile, "", ""},
+    };
+    for (const TBoxCase& C : Cases) {
+        TFakeWindow W;
+        TGame G{W};
+        TPosition Pos(G);
+        Pos.OpeningBase();
+        C.Lay(Pos);
+        W.Panel = C.Panels;
+        const TScene Before = SceneOf(G, W.Panel);
+        TScene AtBox;
+        std::string ToldFirst;
+        W.OnMessage = [&](std::string_view) {
+            AtBox = SceneOf(G, W.Panel);
+            ToldFirst = TellBeforeBox(Before, AtBox, TCommand::Click, C.Place);
+        };
+        const TPoint At = PlaceCentre(C.Place);
+        G.FormMouseUp(TMouseButton::mbLeft, At.X, At.Y);
+        ASSERT_EQ(W.Messages.size(), 1U) << C.BeforeBox;
+        EXPECT_EQ(ToldFirst, C.BeforeBox);
+        EXPECT_EQ(TellOutcome(AtBox, SceneOf(G, W.Panel), TCommand::Click, C.Place, true),
+                  C.AfterBox);
+    }
+}
+
+// Every text shown in the window, its title and its boxes as a screen reader is given it: every
+// word kept in its order, and no sign that the reader would spell out at its usual level.
+TEST(Spoken, KeepsTheWordsAndDropsWhatWouldBeSpelledOut) {
+    const std::pair<std::string_view, std::string_view> Cases[] = {
+        {" Осталось раздач: 2", "Осталось раздач 2"},
+        {" Щёлкните на колоде для пересдачи...", "Щёлкните на колоде для пересдачи"},
+        {" Пересдач больше нет", "Пересдач больше нет"},
+        {" Пасьянс не сошелся! ", "Пасьянс не сошелся!"},
+        {"", ""},
+        {Texts::Title, "Пасьянс Mirkaz"},
+        {Texts::RulesCaption, "Правила игры пасьянса Mirkaz"},
+        {Texts::Author, "Проект Mirkaz, Томск, 2009. Почта, mirkaz@example.org"},
+        {Texts::MessageWon, "Поздравляем!!! Пасьянс успешно сошелся! Мирказ в окружении своего "
+                            "гарема"},
+        {Texts::MessageLost, "К сожалению, возможных ходов больше нет! Пасьянс не сошелся! "
+                             "Попробуйте ещё раз!"},
+        {Texts::CentreRefused, "На мирказа ничего класть нельзя!"},
+        {Texts::HintFailed, "Подсказку найти не удалось, системе не хватило памяти или ресурсов. "
+                            "Попробуйте ещё раз."},
+        {"ЦЕЛЬ ИГРЫ: \nРазложить", "ЦЕЛЬ ИГРЫ. Разложить"},
+        {"в центре - это Мирказ", "в центре, это Мирказ"},
+        {"Мирказа (центрального короля червей), а колода",
+         "Мирказа, центрального короля червей, а колода"},
+        {"одна карта\n\nдальше", "одна карта. дальше"},
+        {"раздач:", "раздач"},
+        {"конец…", "конец"},
+    };
+    for (const auto& [Shown, Said] : Cases) {
+        EXPECT_EQ(Spoken(Shown), Said) << Shown;
+    }
+    const auto Words = [](std::string_view Text) {
+        std::vector<std::string> List;
+        std::string Word;
+        for (const char C : std::string(Text) + ' ') {
+            // Bytes from 0x80 up are the Cyrillic letters' in these texts.
+            if (std::isalnum(static_cast<unsigned char>(C)) ||
+                static_cast<unsigned char>(C) >= 0x80) {
+                Word += C;
+            } else if (!Word.empty()) {
+                List.push_back(std::exchange(Word, {}));
+            }
+        }
+        return List;
+    };
+    for (const std::string_view Shown :
+         {Texts::Rules, Texts::Title, Texts::RulesCaption, Texts::Author, Texts::MessageWon,
+          Texts::MessageLost, Texts::OutOfMemory, Texts::SystemRefused, Texts::HintLost,
+          Texts::PassesLeft, Texts::NoPassesLeft, Texts::MovePossible, Texts::ClickShoeToRedeal,
+          Texts::StatusLost, Texts::StatusWon, Texts::DeckEmpty, Texts::SlotEmpty,
+          Texts::PutBackFailed}) {
+        const std::string Said = Spoken(Shown);
+        EXPECT_EQ(Words(Said), Words(Shown)) << Shown;
+        for (const char* Spelled : {"\"", "'", ":", "(", ")", " - ", "...", "…", "\n", "  "}) {
+            EXPECT_EQ(Said.find(Spelled), std::string::npos) << Spelled << " in " << Said;
+        }
+    }
 }
 
 // Through thousands of random actions every one is answered, and never with a sign that a
@@ -193,7 +294,7 @@ TEST(Outcome, EveryActionIsAnsweredInWordsThatReadWell) {
         const std::string Heard = TellOutcome(Before, SceneOf(G, W.Panel), Action,
                                               Place < 0 ? ShoePlace : Place, !W.Messages.empty());
         ASSERT_TRUE(!Heard.empty() || !W.Messages.empty()) << i << " has no answer";
-        for (const char* Spelled : {":", "…", "...", " - ", "\""}) {
+        for (const char* Spelled : {":", "…", "...", " - ", "\"", "(", "'"}) {
             ASSERT_EQ(Heard.find(Spelled), std::string::npos) << i << ": " << Heard;
         }
         ++Answered;
