@@ -79,6 +79,9 @@ enum TSolveRule : unsigned {
     // In the last pass, a position that is lost even with the rest of the shoe face up and free
     // to play in any order is lost.
     RuleLastPassRelaxation = 1U << 2,
+    // So is one that is lost even with every card turned from now on laid aside in a pool, free
+    // to play in any order, but keeping the store shut until the pool is empty.
+    RuleLastPassPool = 1U << 5,
     // Waiting for the twin: when the store's card fits only the pile that is ahead of the other
     // of its suit and is not played there now, that copy never goes there while it stays out of
     // the shoe; the pile waits for the twin.
@@ -88,7 +91,8 @@ enum TSolveRule : unsigned {
     RuleDigToNeed = 1U << 4,
 };
 inline constexpr unsigned AllSolveRules = RuleSafeBaseMove | RuleSafeReserveMove |
-                                          RuleLastPassRelaxation | RuleWaitForTwin | RuleDigToNeed;
+                                          RuleLastPassRelaxation | RuleLastPassPool |
+                                          RuleWaitForTwin | RuleDigToNeed;
 
 // Chosen so that a hint answers within 100 ms at the 99th percentile (see bench/SolverBench.cpp).
 inline constexpr std::uint64_t DefaultNodeBudget = 100'000;

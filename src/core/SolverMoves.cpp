@@ -351,10 +351,37 @@ bool PileReaches(const TPosition& P, const std::array<int, CardKinds>& Loose, in
     return true;
 }
 
-bool CanReachBase(const TPosition& P, std::uint8_t Card) {
-    const auto Loose = LooseCards(P);
+bool CanReachBase(const TPosition& P, const std::array<int, CardKinds>& Loose, std::uint8_t Card) {
     const auto& Piles = SuitPiles[static_cast<std::size_t>(FaceSuit(Card))];
     return PileReaches(P, Loose, Piles[0], Card) || PileReaches(P, Loose, Piles[1], Card);
+}
+
+bool CanReachBase(const TPosition& P, std::uint8_t Card) {
+    return CanReachBase(P, LooseCards(P), Card);
+}
+
+// Whether parking the store's card, which cannot reach the base, can start a dig that ends: down
+// the store, a card that fits a pile, or one that can reach the base once parked, before the
+// places run out. The cards parked on the way count as loose for those below them.
+bool DigCanEnd(const TPosition& P, std::array<int, CardKinds> Loose, const TWantedBy& Fit) {
+    int Free = static_cast<int>(std::count(P.Reserve.begin(), P.Reserve.end(), NoCard));
+    for (int i = P.StoreSize - 1;; --i) {
+        --Free;
+        ++Loose[P.Store[static_cast<std::size_t>(i)]];
+        if (i == 0) {
+            return true;
+        }
+        const std::uint8_t Under = P.Store[static_cast<std::size_t>(i - 1)];
+        if (Fit[Under] != 0) {
+            return true;
+        }
+        if (Free == 0) {
+            return false;
+        }
+        if (CanReachBase(P, Loose, Under)) {
+            return true;
+        }
+    }
 }
 
 // In the last pass, whether waiting for the twin gains nothing: the twin lies under the card in
@@ -449,7 +476,7 @@ TMoveList MovesOf(const TPosition& P) {
 // line will use; a card parked last before a turn must reach the base first. One that cannot,
 // since its pile needs a card that lies only under it in the store, is parked only on the way
 // down to another: no turn follows it.
-TMoveList MovesOf(const TNode& N) {
+TMoveList MovesOf(const TNode& N, unsigned Rules) {
     const TPosition& P = N.P;
     const TPromises& W = N.Promises;
     const TMoveList All = MovesOf(P);
@@ -458,10 +485,18 @@ TMoveList MovesOf(const TNode& N) {
     for (const std::uint8_t Place : W.Barred) {
         BarredTop = BarredTop || (Place != NoPlace && Place == Top);
     }
+    // A parking after which no turn may follow and the dig cannot end leads nowhere.
+    bool DeadDig = false;
+    if ((Rules & RuleDigToNeed) != 0 && Top >= 0 && P.Reserve.back() == NoCard && LastPass(P)) {
+        const auto Loose = LooseCards(P);
+        DeadDig = !CanReachBase(P, Loose, P.Store[static_cast<std::size_t>(Top)]) &&
+                  !DigCanEnd(P, Loose, WantedByOf(P));
+    }
     TMoveList L;
     for (int i = 0; i < All.Size; ++i) {
         const TMove& M = All.Moves[static_cast<std::size_t>(i)];
-        if (M.Kind == TMoveKind::Shoe && W.NoTurn) {
+        if ((M.Kind == TMoveKind::Shoe && W.NoTurn) ||
+            (M.Kind == TMoveKind::StoreToReserve && DeadDig)) {
             continue;
         }
         if (BarredTop && (M.Kind == TMoveKind::StoreToReserve ||

@@ -192,7 +192,7 @@ struct TMoveList {
 // The moves the game allows, in the order the search prefers them; with promises, less what they
 // rule out.
 TMoveList MovesOf(const TPosition& P);
-TMoveList MovesOf(const TNode& N);
+TMoveList MovesOf(const TNode& N, unsigned Rules);
 // Plays a move, keeping the key up to date and the promises of the rules in Rules.
 void Apply(TNode& N, const TMove& M, const TSlots& Slots, TKey& K, unsigned Rules);
 // The move a rule plays at once from a node, leaving no other to try; none when no rule does.
@@ -204,7 +204,7 @@ int WaitingPile(const TPosition& P, const TMoveList& L);
 // playing it there.
 void WaitForTwin(TNode& N, int Pile, TKey& K);
 
-// ---- The last pass's proof (SolverFaceUp.cpp) ----
+// ---- The last pass's proofs (SolverFaceUp.cpp) ----
 
 // The last pass made easier: every card still in the shoe lies face up, free to play at any time.
 class TFaceUp {
@@ -239,6 +239,46 @@ private:
     int InStore(std::uint8_t Card, int Height) const;
     int Free(const TState& S, std::uint8_t Card) const;
     void Settle(TState& S) const;
+    TOutcome Explore(TState S);
+};
+
+// The last pass made easier another way: the cards still to be turned come in their order, but
+// each is laid aside in a pool, where it is free to play at any time, instead of on the store;
+// the store holds only the cards it held to start with, and stays shut while the pool holds any.
+class TPooled {
+public:
+    explicit TPooled(std::size_t MaxBytes);
+
+    using TOutcome = TFaceUp::TOutcome;
+
+    // As TFaceUp::Look, for positions in the last pass.
+    TOutcome Look(const TPosition& P, std::uint64_t Budget, std::uint64_t& Work);
+
+private:
+    struct TState {
+        std::array<std::uint8_t, BasePiles> Top{};
+        std::uint8_t Height = 0;
+        std::uint8_t Turned = 0; // how many cards of the shoe have been turned into the pool
+        std::array<std::uint8_t, ReservePlaces> Reserve{};
+        std::array<std::uint64_t, 2> Pool{}; // by place in the shoe
+        TKey PoolKey{};                      // the pool's cards, whatever their places
+    };
+
+    std::array<std::uint8_t, TDeck::Size> Store{};
+    std::array<std::uint8_t, TDeck::Size> Shoe{};
+    int ShoeSize = 0;
+    // The one or two places of each card in the shoe.
+    std::array<std::array<std::uint8_t, 2>, CardKinds> InShoe{};
+    // Dead ends, kept from one look to the next: a state with the same cards left in the store,
+    // the same cards still to turn, the same pool, piles and reserve is as dead in any look.
+    TKnownTable DeadEnds;
+    std::array<TKey, TDeck::Size + 1> Below{};
+    std::array<TKey, TDeck::Size + 1> Ahead{};
+    std::uint64_t Left = 0;
+
+    TKey KeyOf(const TState& S) const;
+    bool InPool(TState& S, std::uint8_t Card, bool Take);
+    void Settle(TState& S);
     TOutcome Explore(TState S);
 };
 

@@ -2,15 +2,13 @@
 // order of moves allowed each time, sharing one table of what is known about positions.
 #include "SolverParts.h"
 
-#include <limits>
-
 namespace mirkaz {
 
 namespace solver {
 
 namespace {
-// How many positions one look at the face-up last pass may take before it gives up.
-constexpr std::uint64_t FaceUpBudget = 1000;
+// How many positions one look at an easier last pass may take before it gives up.
+constexpr std::uint64_t LookBudget = 1000;
 
 // What one search run found from a position: a win, a proof that there is none, or neither
 // within the departures from the preferred order it was allowed.
@@ -19,8 +17,8 @@ enum class TFound { Won, Lost, Open };
 class TSearch {
 public:
     TSearch(const TPosition& Root, const TSolveLimits& SearchLimits)
-        : Limits(SearchLimits), Slots(SlotsOf(Root)),
-          Known(Limits.MaxMemory - Limits.MaxMemory / 4), FaceUp(Root, Limits.MaxMemory / 4),
+        : Limits(SearchLimits), Slots(SlotsOf(Root)), Known(Limits.MaxMemory / 8 * 5),
+          FaceUp(Root, Limits.MaxMemory / 8), Pooled(Limits.MaxMemory / 4),
           Deadline(Limits.MaxTime.count() > 0 ? std::chrono::steady_clock::now() + Limits.MaxTime
                                               : std::chrono::steady_clock::time_point::max()) {}
 
@@ -28,6 +26,9 @@ public:
     // Allow times on any line. What it learns stays learned for the next run.
     TFound Run(const TPosition& Root, int Allow) {
         Line.clear();
+        // The first runs keep close to the preferred order, where a win is found long before the
+        // easier games would prove a loss: looking at them there only costs time.
+        Look = Allow >= LookFrom;
         const TNode N{Root, {}};
         return Search(N, KeyOf(N), Allow, false);
     }
@@ -44,10 +45,24 @@ private:
     // some allowance. One entry per node at most.
     TKnownTable Known;
     TFaceUp FaceUp;
+    TPooled Pooled;
     std::chrono::steady_clock::time_point Deadline;
     std::uint64_t NextClockLook = 0;
 
     static constexpr int MaxLevel = TKnownTable::LostLevel - 1;
+    static constexpr int LookFrom = 2;
+    bool Look = false;
+
+    bool LostWhenEasier(const TPosition& P) {
+        TFaceUp::TOutcome Seen = TFaceUp::TOutcome::Open;
+        if ((Limits.Rules & RuleLastPassRelaxation) != 0) {
+            Seen = FaceUp.Look(P, std::min(LookBudget, Limits.MaxNodes - Nodes), Nodes);
+        }
+        if (Seen != TFaceUp::TOutcome::Dead && (Limits.Rules & RuleLastPassPool) != 0) {
+            Seen = Pooled.Look(P, std::min(LookBudget, Limits.MaxNodes - Nodes), Nodes);
+        }
+        return Seen == TFaceUp::TOutcome::Dead;
+    }
 
     bool OutOfTime() const {
         return (Limits.Cancel != nullptr && Limits.Cancel->load(std::memory_order_relaxed)) ||
@@ -69,7 +84,7 @@ private:
         if (IsWon(N.P)) {
             return TFound::Won;
         }
-        TMoveList L = MovesOf(N);
+        TMoveList L = MovesOf(N, Limits.Rules);
         if (const auto Forced = ForcedMove(N, L, Limits.Rules)) {
             L.Moves[0] = *Forced;
             L.Size = 1;
@@ -91,12 +106,11 @@ private:
             return TFound::Open;
         }
         ++Nodes;
-        // Looked at after a turn, the one move that puts a card out of the easier game's reach
-        // (any other is a move of its own), and only where there is a choice: with none, the
-        // next position is looked at in its turn.
-        if (Branches && Turned && (Limits.Rules & RuleLastPassRelaxation) != 0 &&
-            FaceUp.Look(N.P, std::min(FaceUpBudget, Limits.MaxNodes - Nodes), Nodes) ==
-                TFaceUp::TOutcome::Dead) {
+        // Looked at after a turn, the one move that puts a card out of the easier games' reach
+        // (any other is a move of their own), and only where there is a choice: with none, the
+        // next position is looked at in its turn. Face up first, which is cheaper and remembers
+        // more from one look to the next.
+        if (Look && Branches && Turned && LastPass(N.P) && LostWhenEasier(N.P)) {
             Known.Record(K, TKnownTable::LostLevel);
             return TFound::Lost;
         }
@@ -144,14 +158,14 @@ private:
 
 // Most wins keep close to the preferred order of moves, but where they leave it may be anywhere
 // along a line hundreds of moves long: a plain depth-first search that took one wrong turn early
-// spends its whole budget below it. So the search runs again and again, each time allowed one
-// more departure from that order on any line, and every run finds what the ones before it
-// learned. A run that was never cut short by its allowance has covered every line, so its Lost
-// is a proof.
+// spends its whole budget below it. So the search runs again and again, allowed a few departures
+// from that order on any line, then twice as many each time, and every run finds what the ones
+// before it learned. A run that was never cut short by its allowance has covered every line, so
+// its Lost is a proof; doubling reaches one in few runs.
 TSolveResult Solve(const TPosition& From, const TSolveLimits& Limits) {
     solver::TSearch Search(From, Limits);
     TSolveResult R;
-    for (int Allow = 0; !Search.Stopped; ++Allow) {
+    for (int Allow = 0; !Search.Stopped; Allow = std::max(1, 2 * Allow)) {
         const solver::TFound F = Search.Run(From, Allow);
         if (F == solver::TFound::Won) {
             R.Verdict = TVerdict::Won;

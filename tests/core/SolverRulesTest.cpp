@@ -1,0 +1,394 @@
+// Each pruning rule, promise and loss proof of the solver, one at a time, against the plain model
+// of the game: on small positions whose shoe a redeal reorders, on late positions of real deals,
+// and on the trap. Each claim is checked where it applies; controls show that a rule that is not
+// sound is caught by the same checks.
+#include "PlainGame.h"
+#include "RulePositions.h"
+#include "SolverParts.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace mirkaz::test {
+namespace {
+
+using TState = TPlainGame::TState;
+
+struct TCase {
+    std::string What;
+    mirkaz::TPosition P;
+    std::unique_ptr<TPlainGame> Plain;
+    bool Won = false;
+};
+
+// The positions every check runs on, each with its plain model, which keeps what it has searched:
+// small positions in any pass and in the last, late positions of real deals, and two families of
+// last-pass positions built around a card that must wait for its twin and a card that must be
+// saved from burial, their shoes and stores in many orders.
+class SolverRules : public ::testing::Test {
+protected:
+    static std::vector<TCase>& Cases() {
+        static std::vector<TCase> All = MakeCases();
+        return All;
+    }
+
+private:
+    static void Add(std::vector<TCase>& All, const TGame& G, std::string What) {
+        TCase C{std::move(What), PositionOf(G), std::make_unique<TPlainGame>(G)};
+        C.Won = C.Plain->Winnable(C.Plain->Start);
+        All.push_back(std::move(C));
+    }
+    template <class TLayOut>
+    static void AddFamily(std::vector<TCase>& All, const char* Name, int Count, TLayOut LayOut) {
+        std::mt19937 Rng(static_cast<unsigned>(Count));
+        for (int i = 0; i <= Count; ++i) {
+            TFakeWindow W;
+            TGame G(W, &SeedClock);
+            LayOut(G, i == 0 ? nullptr : &Rng);
+            Add(All, G, i == 0 ? std::string(Name) : Name + (", shuffled " + std::to_string(i)));
+        }
+    }
+    static std::vector<TCase> MakeCases() {
+        std::vector<TCase> All;
+        for (const bool LastPass : {false, true}) {
+            TSmallPositions Gen(LastPass ? 31 : 37, 9, LastPass);
+            for (int i = 0; i < 300; ++i) {
+                TFakeWindow W;
+                TGame G(W, &SeedClock);
+                Gen.LayOut(G);
+                Add(All, G, (LastPass ? "last-pass small " : "small ") + std::to_string(i));
+            }
+        }
+        ForLatePositions(1, 200, 16, [&All](const TGame& G) {
+            Add(All, G, "late in a real deal, " + std::to_string(All.size()));
+        });
+        AddFamily(All, "the trap", 150, [](TGame& G, std::mt19937* Rng) { LayOutTrap(G, 1, Rng); });
+        AddFamily(All, "the trap with a pass to spare", 0,
+                  [](TGame& G, std::mt19937* Rng) { LayOutTrap(G, 2, Rng); });
+        AddFamily(All, "the card that must be saved", 60, LayOutSave);
+        return All;
+    }
+};
+
+// The plain model's reading of one of the solver's moves.
+std::optional<TState> PlainMove(const TPlainGame& Plain, const TState& S, const TMove& M) {
+    switch (M.Kind) {
+    case TMoveKind::Shoe:
+        return Plain.Click(S);
+    case TMoveKind::StoreToBase:
+        return TPlainGame::StoreTo(S, M.Pile);
+    case TMoveKind::StoreToReserve:
+        return TPlainGame::StoreToReserve(S);
+    case TMoveKind::ReserveToBase: {
+        const auto At = std::find(S.Reserve.begin(), S.Reserve.end(), M.Card);
+        if (At == S.Reserve.end() ||
+            !TPlainGame::Fits(M.Card, S.Top[static_cast<std::size_t>(M.Pile)])) {
+            return std::nullopt;
+        }
+        TState N = S;
+        N.Reserve.erase(N.Reserve.begin() + (At - S.Reserve.begin()));
+        N.Top[static_cast<std::size_t>(M.Pile)] = M.Card;
+        return N;
+    }
+    }
+    return std::nullopt;
+}
+
+// The move a rule plays at once from a position, with no other tried.
+using TForcing = std::function<std::optional<TMove>(const mirkaz::TPosition&)>;
+
+TForcing SolverRule(unsigned Rule) {
+    return [Rule](const mirkaz::TPosition& P) {
+        const solver::TNode N{P, {}};
+        return solver::ForcedMove(N, solver::MovesOf(N, Rule), Rule);
+    };
+}
+
+struct TTally {
+    int Applied = 0;
+    std::vector<std::string> Broken; // positions won before the move and lost after it
+};
+
+TTally CheckForcing(std::vector<TCase>& Cases, const TForcing& Rule) {
+    TTally T;
+    for (TCase& C : Cases) {
+        const std::optional<TMove> M = Rule(C.P);
+        if (!M) {
+            continue;
+        }
+        ++T.Applied;
+        const std::optional<TState> After = PlainMove(*C.Plain, C.Plain->Start, *M);
+        if (!After) {
+            T.Broken.push_back(C.What + ": the plain model has no such move");
+        } else if (C.Won && !C.Plain->Winnable(*After)) {
+            T.Broken.push_back(C.What);
+        }
+    }
+    return T;
+}
+
+TEST_F(SolverRules, EveryForcedMoveKeepsTheWin) {
+    struct TRuleCase {
+        const char* What;
+        unsigned Rule;
+        int AppliesAtLeast;
+    };
+    for (const TRuleCase& R :
+         {TRuleCase{"safe base move", RuleSafeBaseMove, 100},
+          TRuleCase{"safe reserve move", RuleSafeReserveMove, 100},
+          TRuleCase{"waiting for the twin, when it gains nothing", RuleWaitForTwin, 5}}) {
+        const TTally T = CheckForcing(Cases(), SolverRule(R.Rule));
+        EXPECT_GE(T.Applied, R.AppliesAtLeast) << R.What;
+        EXPECT_TRUE(T.Broken.empty()) << R.What << ": " << T.Broken.front();
+    }
+}
+
+// Control: playing the store's card onto any pile it fits, the pile ahead included, is not sound,
+// and the same check says so, in the trap and in many of its kind.
+TEST_F(SolverRules, TheForcedMoveCheckCatchesAnUnsoundRule) {
+    const TForcing AnyFit = [](const mirkaz::TPosition& P) -> std::optional<TMove> {
+        for (const TMove& M : LegalMoves(P)) {
+            if (M.Kind == TMoveKind::StoreToBase) {
+                return M;
+            }
+        }
+        return std::nullopt;
+    };
+    const TTally T = CheckForcing(Cases(), AnyFit);
+    EXPECT_GE(T.Broken.size(), 20U);
+    EXPECT_NE(std::find(T.Broken.begin(), T.Broken.end(), "the trap"), T.Broken.end());
+}
+
+// The pile of the store's card when it fits only the pile ahead of the other of its suit.
+int AheadFit(const TState& S) {
+    if (S.Store.empty()) {
+        return -1;
+    }
+    for (int p = 0; p < BasePiles; ++p) {
+        const int B = TPlainGame::OtherPile(p);
+        if (p != CentrePile &&
+            TPlainGame::Fits(S.Store.back(), S.Top[static_cast<std::size_t>(p)]) &&
+            TPlainGame::Step(S.Top[static_cast<std::size_t>(B)]) <
+                TPlainGame::Step(S.Top[static_cast<std::size_t>(p)])) {
+            return p;
+        }
+    }
+    return -1;
+}
+
+// Waiting for the twin: where the store's card fits only the pile ahead, a won position is won by
+// playing it there now, or with that copy held back from the pile and from the reserve.
+TEST_F(SolverRules, WaitingForTheTwinKeepsTheWin) {
+    int Applied = 0, Waited = 0;
+    for (TCase& C : Cases()) {
+        const TState& S = C.Plain->Start;
+        const int Pile = AheadFit(S);
+        if (Pile < 0) {
+            continue;
+        }
+        ++Applied;
+        const bool Now = C.Plain->Winnable(*TPlainGame::StoreTo(S, Pile));
+        const bool Barred = C.Plain->WinnableBarred(S, Pile);
+        EXPECT_EQ(C.Won, Now || Barred) << C.What;
+        Waited += C.Won && !Now ? 1 : 0;
+    }
+    EXPECT_GE(Applied, 100);
+    EXPECT_GE(Waited, 20); // the trap and many of its kind, where only waiting wins
+}
+
+// Whether a pile of the card's suit can be built up to just below it from the shoe and the
+// reserve, written here apart from the solver's own test.
+bool Reachable(const TState& S, int Card, const std::vector<int>& ShoeCards) {
+    for (int p = 0; p < BasePiles; ++p) {
+        const int Top = S.Top[static_cast<std::size_t>(p)];
+        if (p == CentrePile || Top / 13 != Card / 13 || TPlainGame::Step(Top) >= Card % 13) {
+            continue;
+        }
+        bool All = true;
+        for (int r = TPlainGame::Step(Top) + 1; r < Card % 13; ++r) {
+            const int Need = Card / 13 * 13 + r;
+            All = All && (std::count(ShoeCards.begin(), ShoeCards.end(), Need) > 0 ||
+                          std::count(S.Reserve.begin(), S.Reserve.end(), Need) > 0);
+        }
+        if (All) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A dig that must go on: with the store's card just parked, a won position is still won by a line
+// that makes no shoe click before its next move off the store. Returns the positions where not.
+std::vector<std::string> CheckDig(std::vector<TCase>& Cases,
+                                  const std::function<bool(const TCase&)>& MustGoOn, int& Applied) {
+    std::vector<std::string> Broken;
+    for (TCase& C : Cases) {
+        const TState& S = C.Plain->Start;
+        const auto Parked = TPlainGame::StoreToReserve(S);
+        if (!C.Won || !Parked || !MustGoOn(C)) {
+            continue;
+        }
+        ++Applied;
+        bool Otherwise = false;
+        for (const TState& N : C.Plain->Next(S)) {
+            Otherwise = Otherwise || (N != *Parked && C.Plain->Winnable(N));
+        }
+        if (!Otherwise && !C.Plain->WinnableNoTurnYet(*Parked)) {
+            Broken.push_back(C.What);
+        }
+    }
+    return Broken;
+}
+
+std::vector<int> ShoeCardsOf(const mirkaz::TPosition& P) {
+    std::vector<int> Cards;
+    for (int s = 0; s < TDeck::Size; ++s) {
+        if (solver::SlotIn(P, s)) {
+            Cards.push_back(P.ShoeCards[static_cast<std::size_t>(s)]);
+        }
+    }
+    return Cards;
+}
+
+// Digging to need: in the last pass, a card whose pile cannot be built up to it without a card
+// that lies under it in the store is parked only on the way down to another.
+TEST_F(SolverRules, DiggingToNeedKeepsTheWin) {
+    int Applied = 0;
+    const auto Broken = CheckDig(
+        Cases(),
+        [](const TCase& C) {
+            const TState& S = C.Plain->Start;
+            return TPlainGame::LastPass(S) && !Reachable(S, S.Store.back(), ShoeCardsOf(C.P));
+        },
+        Applied);
+    EXPECT_GE(Applied, 30);
+    EXPECT_TRUE(Broken.empty()) << Broken.front();
+
+    // The solver holds itself to it exactly there: after such a parking no shoe click is tried.
+    int Held = 0;
+    for (TCase& C : Cases()) {
+        const TState& S = C.Plain->Start;
+        if (!TPlainGame::StoreToReserve(S) || S.In.empty()) {
+            continue;
+        }
+        solver::TNode N{C.P, {}};
+        solver::TKey Key;
+        solver::Apply(N, {TMoveKind::StoreToReserve, -1, static_cast<std::uint8_t>(S.Store.back())},
+                      solver::SlotsOf(C.P), Key, RuleDigToNeed);
+        const solver::TMoveList L = solver::MovesOf(N, RuleDigToNeed);
+        const bool Turns = std::any_of(L.Moves.begin(), L.Moves.begin() + L.Size,
+                                       [](const TMove& M) { return M.Kind == TMoveKind::Shoe; });
+        const bool MustGoOn =
+            TPlainGame::LastPass(S) && !Reachable(S, S.Store.back(), ShoeCardsOf(C.P));
+        const std::vector<TMove> Legal = LegalMoves(N.P);
+        if (std::find(Legal.begin(), Legal.end(), TMove{TMoveKind::Shoe, -1, NoCard}) !=
+            Legal.end()) {
+            EXPECT_EQ(Turns, !MustGoOn) << C.What;
+            Held += MustGoOn ? 1 : 0;
+        }
+    }
+    EXPECT_GE(Held, 30);
+
+    // Where such a dig cannot end, the solver does not park at all; then another move wins.
+    int Dropped = 0;
+    for (TCase& C : Cases()) {
+        const solver::TNode N{C.P, {}};
+        const solver::TMoveList L = solver::MovesOf(N, RuleDigToNeed);
+        const std::vector<TMove> Legal = LegalMoves(C.P);
+        const auto Park = std::find_if(Legal.begin(), Legal.end(), [](const TMove& M) {
+            return M.Kind == TMoveKind::StoreToReserve;
+        });
+        if (Park == Legal.end() || std::find(L.Moves.begin(), L.Moves.begin() + L.Size, *Park) !=
+                                       L.Moves.begin() + L.Size) {
+            continue;
+        }
+        ++Dropped;
+        bool Otherwise = false;
+        for (const TMove& M : Legal) {
+            Otherwise = Otherwise ||
+                        (M != *Park && C.Plain->Winnable(*PlainMove(*C.Plain, C.Plain->Start, M)));
+        }
+        EXPECT_EQ(Otherwise, C.Won) << C.What;
+    }
+    EXPECT_GE(Dropped, 10);
+}
+
+// Control: a dig that always goes on to the next card, never stopping to turn, is not sound:
+// a card parked to be saved from burial must be followed by a turn.
+TEST_F(SolverRules, TheDigCheckCatchesAnUnsoundRule) {
+    int Applied = 0;
+    const auto Broken = CheckDig(
+        Cases(), [](const TCase&) { return true; }, Applied);
+    EXPECT_GE(Broken.size(), 2U);
+    EXPECT_NE(std::find(Broken.begin(), Broken.end(), "the card that must be saved"), Broken.end());
+}
+
+// The last pass made easier, face up: what it calls lost is lost.
+TEST_F(SolverRules, LostEvenFaceUpIsLost) {
+    int Applied = 0;
+    for (TCase& C : Cases()) {
+        const std::optional<bool> Lost = LostEvenFaceUp(C.P, 1'000'000);
+        if (Lost.has_value() && *Lost) {
+            ++Applied;
+            EXPECT_FALSE(C.Won) << C.What;
+        }
+    }
+    EXPECT_GE(Applied, 30);
+}
+
+// The last pass made easier with a pool: the solver's search of it, with its shortcuts, agrees
+// with the plain model's search of the same easier game, which has none; and what it calls lost
+// is lost.
+TEST_F(SolverRules, LostEvenInAPoolIsLost) {
+    int Applied = 0, Dead = 0, FaceUpMissed = 0;
+    for (TCase& C : Cases()) {
+        if (!TPlainGame::LastPass(C.Plain->Start)) {
+            continue;
+        }
+        ++Applied;
+        std::uint64_t Work = 0;
+        const auto Seen = solver::TPooled(std::size_t{1} << 20).Look(C.P, 10'000'000, Work);
+        ASSERT_NE(Seen, solver::TPooled::TOutcome::Open) << C.What;
+        const bool Lost = Seen == solver::TPooled::TOutcome::Dead;
+        EXPECT_EQ(Lost, !C.Plain->WinnablePooled(C.Plain->Start)) << C.What;
+        if (Lost) {
+            ++Dead;
+            EXPECT_FALSE(C.Won) << C.What;
+            const std::optional<bool> FaceUp = LostEvenFaceUp(C.P, 1'000'000);
+            FaceUpMissed += FaceUp.has_value() && !*FaceUp ? 1 : 0;
+        }
+    }
+    EXPECT_GE(Applied, 200);
+    EXPECT_GE(Dead, 30);
+    EXPECT_GE(FaceUpMissed, 5); // it proves losses the face-up pass cannot
+}
+
+// The whole search, each rule alone and all together, against the plain model's verdict.
+TEST_F(SolverRules, EachRuleAloneAndAllGiveThePlainVerdict) {
+    int Won = 0, Lost = 0;
+    for (const unsigned Rules :
+         {unsigned{RuleSafeBaseMove}, unsigned{RuleSafeReserveMove},
+          unsigned{RuleLastPassRelaxation}, unsigned{RuleLastPassPool}, unsigned{RuleWaitForTwin},
+          unsigned{RuleDigToNeed}, AllSolveRules}) {
+        for (TCase& C : Cases()) {
+            TSolveLimits Limits;
+            Limits.Rules = Rules;
+            Limits.MaxNodes = 10'000'000;
+            const TSolveResult R = Solve(C.P, Limits);
+            ASSERT_NE(R.Verdict, TVerdict::Unknown) << C.What << ", rules " << Rules;
+            EXPECT_EQ(R.Verdict == TVerdict::Won, C.Won) << C.What << ", rules " << Rules;
+            if (Rules == AllSolveRules) {
+                Won += C.Won ? 1 : 0;
+                Lost += C.Won ? 0 : 1;
+            }
+        }
+    }
+    EXPECT_GE(Won, 100);
+    EXPECT_GE(Lost, 100);
+}
+
+} // namespace
+} // namespace mirkaz::test
