@@ -197,6 +197,10 @@ public:
     // store, any of them free to play or park at any time, the store shut while the pool holds a
     // card.
     bool WinnablePooled(const TState& S) { return SearchPooled(S, {}); }
+    // The same easier game searched with two shortcuts: a card that fits a pile is played at once,
+    // from the reserve, the pool, or the store when the pool is empty; and the pool is parked
+    // only whole, to open the store. Fast enough for positions of real deals.
+    bool WinnablePooledInShort(const TState& S) { return SearchPooledInShort(S, {}); }
 
     // Winnable with the store's top card barred as TBar says, from Pile.
     bool WinnableBarred(const TState& S, int Pile) {
@@ -240,6 +244,66 @@ private:
     std::set<TState> Dead, DeadFaceUp;
     std::set<std::pair<TState, TBar>> DeadBarred;
     std::set<std::pair<TState, std::vector<int>>> DeadPooled;
+
+    std::set<std::pair<TState, std::vector<int>>> DeadPooledInShort;
+
+    bool SearchPooledInShort(TState S, std::vector<int> Pool) {
+        for (bool Again = true; Again;) {
+            Again = false;
+            for (int p = 0; p < BasePiles; ++p) {
+                int& Top = S.Top[static_cast<std::size_t>(p)];
+                auto Take = [&](std::vector<int>& From) {
+                    for (std::size_t i = 0; i < From.size(); ++i) {
+                        if (p != CentrePile && Fits(From[i], Top)) {
+                            Top = From[i];
+                            From.erase(From.begin() + static_cast<std::ptrdiff_t>(i));
+                            return true;
+                        }
+                    }
+                    return false;
+                };
+                if (Take(S.Reserve) || Take(Pool)) {
+                    Again = true;
+                } else if (auto N = Pool.empty() ? StoreTo(S, p) : std::nullopt) {
+                    S = *N;
+                    Again = true;
+                }
+            }
+        }
+        if (Won(S)) {
+            return true;
+        }
+        std::sort(Pool.begin(), Pool.end());
+        if (DeadPooledInShort.count({S, Pool}) != 0) {
+            return false;
+        }
+        if (!S.Store.empty() && S.Reserve.size() + std::max<std::size_t>(Pool.size(), 1) <=
+                                    static_cast<std::size_t>(ReservePlaces)) {
+            TState N = S;
+            if (Pool.empty()) {
+                N.Reserve.push_back(N.Store.back());
+                N.Store.pop_back();
+            } else {
+                N.Reserve.insert(N.Reserve.end(), Pool.begin(), Pool.end());
+            }
+            std::sort(N.Reserve.begin(), N.Reserve.end());
+            if (SearchPooledInShort(N, {})) {
+                return true;
+            }
+        }
+        const auto First = std::find(S.In.begin(), S.In.end(), true);
+        if (First != S.In.end()) {
+            TState N = S;
+            N.In[static_cast<std::size_t>(First - S.In.begin())] = false;
+            std::vector<int> More = Pool;
+            More.push_back(SlotCard[static_cast<std::size_t>(First - S.In.begin())]);
+            if (SearchPooledInShort(N, More)) {
+                return true;
+            }
+        }
+        DeadPooledInShort.insert({S, Pool});
+        return false;
+    }
 
     bool SearchPooled(const TState& S, const std::vector<int>& Pool) {
         if (Won(S)) {

@@ -133,6 +133,41 @@ void ForLatePositions(unsigned FirstSeed, int Deals, int MaxOut, TTake Take) {
     }
 }
 
+// Positions of real deals in their last pass, too big for the plain model's full search: each
+// deal played as above, and every seventh position of its last pass with cards on the store
+// handed to Take, three at most. A lazy player only turns the shoe until the last pass, which
+// then starts with nearly every card still in the shoe.
+template <class TTake>
+void ForLastPassPositions(unsigned FirstSeed, int Deals, bool Lazy, TTake Take) {
+    for (unsigned Seed = FirstSeed; Seed < FirstSeed + static_cast<unsigned>(Deals); ++Seed) {
+        TFakeWindow W;
+        TGame G(W, &SeedClock);
+        DealSeed(G, Seed);
+        std::mt19937 Rng(Seed);
+        int Taken = 0;
+        for (int Move = 0; Move < 3000 && W.Messages.empty() && Taken < 3; ++Move) {
+            const mirkaz::TPosition P = PositionOf(G);
+            const std::vector<TMove> Moves = LegalMoves(P);
+            if (Moves.empty()) {
+                break;
+            }
+            const bool LastPass = P.RedealsLeft == 0 || (P.RedealsLeft == 1 && !P.DeckOut);
+            if (LastPass && P.StoreSize > 0 && Move % 7 == 0) {
+                Take(G);
+                ++Taken;
+            }
+            const bool Random = std::uniform_int_distribution<int>(0, 5)(Rng) == 0;
+            if (Lazy && !LastPass) {
+                PlayMove(G, TMove{});
+            } else {
+                PlayMove(G, Random ? Moves[std::uniform_int_distribution<std::size_t>(
+                                         0, Moves.size() - 1)(Rng)]
+                                   : GreedyMove(P));
+            }
+        }
+    }
+}
+
 // The last pass, the reserve full. The spades queen on the store fits only pile 2, but its twin
 // is the sixth card down in the shoe and can never reach pile 0 in time: with the queen played,
 // the twin comes to rest on the hearts jacks and buries them, so it must be the twin that goes

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <functional>
 #include <memory>
 #include <string>
@@ -353,7 +354,9 @@ TEST_F(SolverRules, LostEvenInAPoolIsLost) {
         const auto Seen = solver::TPooled(std::size_t{1} << 20).Look(C.P, 10'000'000, Work);
         ASSERT_NE(Seen, solver::TPooled::TOutcome::Open) << C.What;
         const bool Lost = Seen == solver::TPooled::TOutcome::Dead;
-        EXPECT_EQ(Lost, !C.Plain->WinnablePooled(C.Plain->Start)) << C.What;
+        const bool Pooled = C.Plain->WinnablePooled(C.Plain->Start);
+        EXPECT_EQ(Lost, !Pooled) << C.What;
+        EXPECT_EQ(C.Plain->WinnablePooledInShort(C.Plain->Start), Pooled) << C.What;
         if (Lost) {
             ++Dead;
             EXPECT_FALSE(C.Won) << C.What;
@@ -388,6 +391,119 @@ TEST_F(SolverRules, EachRuleAloneAndAllGiveThePlainVerdict) {
     }
     EXPECT_GE(Won, 100);
     EXPECT_GE(Lost, 100);
+}
+
+// The same on positions of real deals in their last pass, against the plain model's search of the
+// easier game with the same two shortcuts (checked above against the search without them): the
+// pool's places past the first 64 cards of the shoe, and its dead ends kept by key from one look
+// to the next, are put to work here.
+TEST(SolverPool, RealDealsAgreeWithThePlainModel) {
+    int Seen = 0, Dead = 0, Long = 0;
+    solver::TPooled Kept(std::size_t{16} << 20); // one table of dead ends for every look
+    auto Check = [&](const TGame& G) {
+        const mirkaz::TPosition P = PositionOf(G);
+        TPlainGame Plain(G);
+        std::uint64_t Work = 0;
+        const auto Fresh = solver::TPooled(std::size_t{1} << 20).Look(P, 50'000'000, Work);
+        const auto Again = Kept.Look(P, 50'000'000, Work);
+        ASSERT_NE(Fresh, solver::TPooled::TOutcome::Open);
+        EXPECT_EQ(Again, Fresh);
+        EXPECT_EQ(Fresh == solver::TPooled::TOutcome::Dead,
+                  !Plain.WinnablePooledInShort(Plain.Start));
+        ++Seen;
+        Dead += Fresh == solver::TPooled::TOutcome::Dead ? 1 : 0;
+        Long += std::popcount(P.ShoeIn[0]) + std::popcount(P.ShoeIn[1]) > 64 ? 1 : 0;
+    };
+    ForLastPassPositions(1, 60, false, Check);
+    ForLastPassPositions(101, 20, true, Check);
+    EXPECT_GE(Seen, 100);
+    EXPECT_GE(Dead, 20);
+    EXPECT_GE(Long, 10);
+}
+
+// A proved loss is kept by key and carries to every position with that key, so positions that
+// share a key must be the same game. Each pass has a key of its own: with more passes left the
+// same cards may be won where with fewer they are lost.
+TEST(SolverKeys, EveryPassHasAKeyOfItsOwn) {
+    TFakeWindow W;
+    TGame G(W, &SeedClock);
+    DealSeed(G, 7);
+    std::vector<solver::TKey> Keys;
+    for (int RedealsLeft = -3; RedealsLeft <= 9; ++RedealsLeft) {
+        for (const bool DeckOut : {false, true}) {
+            solver::TNode N{PositionOf(G), {}};
+            N.P.RedealsLeft = RedealsLeft;
+            N.P.DeckOut = DeckOut;
+            const solver::TKey K = solver::KeyOf(N);
+            EXPECT_EQ(std::count(Keys.begin(), Keys.end(), K), 0) << RedealsLeft << " " << DeckOut;
+            Keys.push_back(K);
+        }
+    }
+}
+
+// The search keeps each node's key up to date move by move; along any line, promises made and
+// kept included, it is the key the node would have from scratch.
+TEST(SolverKeys, KeptUpToDateAlongAnyLine) {
+    int Checked = 0, Barred = 0, NoTurn = 0;
+    for (unsigned Seed = 1; Seed <= 30; ++Seed) {
+        TFakeWindow W;
+        TGame G(W, &SeedClock);
+        DealSeed(G, Seed);
+        std::mt19937 Rng(Seed);
+        solver::TNode N{PositionOf(G), {}};
+        solver::TKey K = solver::KeyOf(N);
+        const solver::TSlots Slots = solver::SlotsOf(N.P);
+        for (int Move = 0; Move < 600; ++Move) {
+            const solver::TMoveList L = solver::MovesOf(N, AllSolveRules);
+            if (L.Size == 0 || IsWon(N.P)) {
+                break;
+            }
+            const TMove M = L.Moves[std::uniform_int_distribution<std::size_t>(
+                0, static_cast<std::size_t>(L.Size - 1))(Rng)];
+            const int Waiting = solver::WaitingPile(N.P, L);
+            if (Waiting >= 0 && M.Kind == TMoveKind::Shoe) {
+                solver::WaitForTwin(N, Waiting, K);
+            }
+            solver::Apply(N, M, Slots, K, AllSolveRules);
+            ASSERT_EQ(K, solver::KeyOf(N)) << "seed " << Seed << ", move " << Move;
+            ++Checked;
+            Barred += std::any_of(N.Promises.Barred.begin(), N.Promises.Barred.end(),
+                                  [](std::uint8_t At) { return At != solver::NoPlace; })
+                          ? 1
+                          : 0;
+            NoTurn += N.Promises.NoTurn ? 1 : 0;
+        }
+    }
+    EXPECT_GE(Checked, 5000);
+    EXPECT_GE(Barred, 100);
+    EXPECT_GE(NoTurn, 10);
+}
+
+// The two piles of a suit share a key the other way round, and rightly: a pile takes cards by its
+// top alone, so with their tops swapped the position is the same game, as the plain model says.
+TEST_F(SolverRules, PilesOfASuitTheOtherWayRoundAreTheSameGame) {
+    int Swapped = 0;
+    for (TCase& C : Cases()) {
+        if (C.What.find("small") == std::string::npos) {
+            continue; // the plain model searches the mirror afresh: small positions only
+        }
+        for (const auto& Pair : solver::SuitPiles) {
+            const auto A = static_cast<std::size_t>(Pair[0]), B = static_cast<std::size_t>(Pair[1]);
+            if (C.P.BaseTop[A] == C.P.BaseTop[B]) {
+                continue;
+            }
+            solver::TNode N{C.P, {}}, Mirror{C.P, {}};
+            std::swap(Mirror.P.BaseTop[A], Mirror.P.BaseTop[B]);
+            std::swap(Mirror.P.BaseHeight[A], Mirror.P.BaseHeight[B]);
+            EXPECT_EQ(solver::KeyOf(N), solver::KeyOf(Mirror)) << C.What;
+            TState S = C.Plain->Start;
+            std::swap(S.Top[A], S.Top[B]);
+            EXPECT_EQ(C.Plain->Winnable(S), C.Won) << C.What;
+            ++Swapped;
+            break;
+        }
+    }
+    EXPECT_GE(Swapped, 300);
 }
 
 } // namespace
