@@ -60,6 +60,12 @@ public:
 
     TState Start;
 
+    // Thrown by a search that has looked at more than MaxLooks positions since the last Begin: a
+    // test keeps the plain model to positions it can search to the end in good time.
+    struct TTooBig {};
+    std::size_t MaxLooks = static_cast<std::size_t>(-1);
+    void Begin() { Looks = 0; }
+
     static bool Fits(int Card, int Top) {
         return Card / 13 == Top / 13 &&
                (Top % 13 + 1 == Card % 13 || (Card % 13 == 0 && Top % 13 == 12));
@@ -208,6 +214,7 @@ public:
     }
     // Winnable by a line that makes no shoe click before its next move off the store.
     bool WinnableNoTurnYet(const TState& S) {
+        Count();
         if (Won(S)) {
             return true;
         }
@@ -241,6 +248,13 @@ public:
 
 private:
     std::vector<int> SlotCard;
+    std::size_t Looks = 0;
+
+    void Count() {
+        if (++Looks > MaxLooks) {
+            throw TTooBig{};
+        }
+    }
     std::set<TState> Dead, DeadFaceUp;
     std::set<std::pair<TState, TBar>> DeadBarred;
     std::set<std::pair<TState, std::vector<int>>> DeadPooled;
@@ -248,6 +262,7 @@ private:
     std::set<std::pair<TState, std::vector<int>>> DeadPooledInShort;
 
     bool SearchPooledInShort(TState S, std::vector<int> Pool) {
+        Count();
         for (bool Again = true; Again;) {
             Again = false;
             for (int p = 0; p < BasePiles; ++p) {
@@ -306,6 +321,7 @@ private:
     }
 
     bool SearchPooled(const TState& S, const std::vector<int>& Pool) {
+        Count();
         if (Won(S)) {
             return true;
         }
@@ -357,6 +373,7 @@ private:
     }
 
     bool Search(const TState& S, bool FaceUp) {
+        Count();
         if (Won(S)) {
             return true;
         }
@@ -387,6 +404,7 @@ private:
     }
 
     bool SearchBarred(const TState& S, const TBar& Bar) {
+        Count();
         if (Bar.At < 0) {
             return Winnable(S);
         }

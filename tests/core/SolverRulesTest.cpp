@@ -25,6 +25,21 @@ struct TCase {
     bool Won = false;
 };
 
+// How far the plain model may search for one position's checks: enough for nearly all, and a
+// bound on the time a few large ones would take, which are left out.
+constexpr std::size_t MaxPlainLooks = 40'000;
+
+// Runs the checks of one position; false when its plain model would have to search too far.
+template <class TChecks> bool Checked(TCase& C, TChecks Checks) {
+    C.Plain->Begin();
+    try {
+        Checks();
+        return true;
+    } catch (const TPlainGame::TTooBig&) {
+        return false;
+    }
+}
+
 // The positions every check runs on, each with its plain model, which keeps what it has searched:
 // small positions in any pass and in the last, late positions of real deals, and two families of
 // last-pass positions built around a card that must wait for its twin and a card that must be
@@ -39,8 +54,10 @@ protected:
 private:
     static void Add(std::vector<TCase>& All, const TGame& G, std::string What) {
         TCase C{std::move(What), PositionOf(G), std::make_unique<TPlainGame>(G)};
-        C.Won = C.Plain->Winnable(C.Plain->Start);
-        All.push_back(std::move(C));
+        C.Plain->MaxLooks = MaxPlainLooks;
+        if (Checked(C, [&C] { C.Won = C.Plain->Winnable(C.Plain->Start); })) {
+            All.push_back(std::move(C));
+        }
     }
     template <class TLayOut>
     static void AddFamily(std::vector<TCase>& All, const char* Name, int Count, TLayOut LayOut) {
@@ -120,12 +137,18 @@ TTally CheckForcing(std::vector<TCase>& Cases, const TForcing& Rule) {
         if (!M) {
             continue;
         }
-        ++T.Applied;
         const std::optional<TState> After = PlainMove(*C.Plain, C.Plain->Start, *M);
         if (!After) {
+            ++T.Applied;
             T.Broken.push_back(C.What + ": the plain model has no such move");
-        } else if (C.Won && !C.Plain->Winnable(*After)) {
-            T.Broken.push_back(C.What);
+            continue;
+        }
+        bool Lost = false;
+        if (Checked(C, [&] { Lost = C.Won && !C.Plain->Winnable(*After); })) {
+            ++T.Applied;
+            if (Lost) {
+                T.Broken.push_back(C.What);
+            }
         }
     }
     return T;
@@ -190,11 +213,11 @@ TEST_F(SolverRules, WaitingForTheTwinKeepsTheWin) {
         if (Pile < 0) {
             continue;
         }
-        ++Applied;
-        const bool Now = C.Plain->Winnable(*TPlainGame::StoreTo(S, Pile));
-        const bool Barred = C.Plain->WinnableBarred(S, Pile);
-        EXPECT_EQ(C.Won, Now || Barred) << C.What;
-        Waited += C.Won && !Now ? 1 : 0;
+        Applied += Checked(C, [&] {
+            const bool Now = C.Plain->Winnable(*TPlainGame::StoreTo(S, Pile));
+            EXPECT_EQ(C.Won, Now || C.Plain->WinnableBarred(S, Pile)) << C.What;
+            Waited += C.Won && !Now ? 1 : 0;
+        });
     }
     EXPECT_GE(Applied, 100);
     EXPECT_GE(Waited, 20); // the trap and many of its kind, where only waiting wins
@@ -232,14 +255,15 @@ std::vector<std::string> CheckDig(std::vector<TCase>& Cases,
         if (!C.Won || !Parked || !MustGoOn(C)) {
             continue;
         }
-        ++Applied;
-        bool Otherwise = false;
-        for (const TState& N : C.Plain->Next(S)) {
-            Otherwise = Otherwise || (N != *Parked && C.Plain->Winnable(N));
-        }
-        if (!Otherwise && !C.Plain->WinnableNoTurnYet(*Parked)) {
-            Broken.push_back(C.What);
-        }
+        Applied += Checked(C, [&] {
+            bool Otherwise = false;
+            for (const TState& N : C.Plain->Next(S)) {
+                Otherwise = Otherwise || (N != *Parked && C.Plain->Winnable(N));
+            }
+            if (!Otherwise && !C.Plain->WinnableNoTurnYet(*Parked)) {
+                Broken.push_back(C.What);
+            }
+        });
     }
     return Broken;
 }
@@ -306,13 +330,15 @@ TEST_F(SolverRules, DiggingToNeedKeepsTheWin) {
                                        L.Moves.begin() + L.Size) {
             continue;
         }
-        ++Dropped;
-        bool Otherwise = false;
-        for (const TMove& M : Legal) {
-            Otherwise = Otherwise ||
-                        (M != *Park && C.Plain->Winnable(*PlainMove(*C.Plain, C.Plain->Start, M)));
-        }
-        EXPECT_EQ(Otherwise, C.Won) << C.What;
+        Dropped += Checked(C, [&] {
+            bool Otherwise = false;
+            for (const TMove& M : Legal) {
+                Otherwise =
+                    Otherwise ||
+                    (M != *Park && C.Plain->Winnable(*PlainMove(*C.Plain, C.Plain->Start, M)));
+            }
+            EXPECT_EQ(Otherwise, C.Won) << C.What;
+        });
     }
     EXPECT_GE(Dropped, 10);
 }
@@ -349,14 +375,18 @@ TEST_F(SolverRules, LostEvenInAPoolIsLost) {
         if (!TPlainGame::LastPass(C.Plain->Start)) {
             continue;
         }
-        ++Applied;
         std::uint64_t Work = 0;
         const auto Seen = solver::TPooled(std::size_t{1} << 20).Look(C.P, 10'000'000, Work);
         ASSERT_NE(Seen, solver::TPooled::TOutcome::Open) << C.What;
         const bool Lost = Seen == solver::TPooled::TOutcome::Dead;
-        const bool Pooled = C.Plain->WinnablePooled(C.Plain->Start);
-        EXPECT_EQ(Lost, !Pooled) << C.What;
-        EXPECT_EQ(C.Plain->WinnablePooledInShort(C.Plain->Start), Pooled) << C.What;
+        if (!Checked(C, [&] {
+                const bool Pooled = C.Plain->WinnablePooled(C.Plain->Start);
+                EXPECT_EQ(Lost, !Pooled) << C.What;
+                EXPECT_EQ(C.Plain->WinnablePooledInShort(C.Plain->Start), Pooled) << C.What;
+            })) {
+            continue;
+        }
+        ++Applied;
         if (Lost) {
             ++Dead;
             EXPECT_FALSE(C.Won) << C.What;
@@ -498,8 +528,7 @@ TEST_F(SolverRules, PilesOfASuitTheOtherWayRoundAreTheSameGame) {
             EXPECT_EQ(solver::KeyOf(N), solver::KeyOf(Mirror)) << C.What;
             TState S = C.Plain->Start;
             std::swap(S.Top[A], S.Top[B]);
-            EXPECT_EQ(C.Plain->Winnable(S), C.Won) << C.What;
-            ++Swapped;
+            Swapped += Checked(C, [&] { EXPECT_EQ(C.Plain->Winnable(S), C.Won) << C.What; });
             break;
         }
     }
