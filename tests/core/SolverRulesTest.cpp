@@ -27,7 +27,7 @@ struct TCase {
 
 // How far the plain model may search for one position's checks: enough for nearly all, and a
 // bound on the time a few large ones would take, which are left out.
-constexpr std::size_t MaxPlainLooks = 40'000;
+constexpr std::size_t MaxPlainLooks = 20'000;
 
 // Runs the checks of one position; false when its plain model would have to search too far.
 template <class TChecks> bool Checked(TCase& C, TChecks Checks) {

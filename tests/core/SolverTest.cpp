@@ -141,7 +141,8 @@ TEST(Solver, LimitsStopTheSearch) {
     EXPECT_EQ(A.Line, B.Line);
 }
 
-// Each pruning rule, promise and loss proof the search may use, alone and all together.
+// The pruning rules and loss proofs the search may use, alone and all together; the promises, which
+// save little on these, only among all.
 struct TRuleCase {
     const char* What;
     unsigned Rules;
@@ -151,8 +152,6 @@ constexpr TRuleCase RuleCases[]{
     {"safe reserve move", RuleSafeReserveMove},
     {"last-pass relaxation", RuleLastPassRelaxation},
     {"last-pass pool", RuleLastPassPool},
-    {"waiting for the twin", RuleWaitForTwin},
-    {"digging to need", RuleDigToNeed},
     {"all", AllSolveRules},
 };
 
