@@ -261,7 +261,8 @@ TPooled::TOutcome TPooled::Look(const TPosition& P, std::uint64_t Budget, std::u
     InShoe.fill({NoPlace, NoPlace});
     for (int s = 0; s < TDeck::Size; ++s) {
         if (SlotIn(P, s)) {
-            const std::uint8_t Card = P.ShoeCards[static_cast<std::size_t>(s)] % CardKinds;
+            const auto Card =
+                static_cast<std::uint8_t>(P.ShoeCards[static_cast<std::size_t>(s)] % CardKinds);
             auto& W = InShoe[Card];
             (W[0] == NoPlace ? W[0] : W[1]) = static_cast<std::uint8_t>(ShoeSize);
             Shoe[static_cast<std::size_t>(ShoeSize++)] = Card;

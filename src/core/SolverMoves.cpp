@@ -475,7 +475,8 @@ TMoveList MovesOf(const TPosition& P) {
 // the last pass the store must be worked back down, so a dig goes only as deep as a card the
 // line will use; a card parked last before a turn must reach the base first. One that cannot,
 // since its pile needs a card that lies only under it in the store, is parked only on the way
-// down to another: no turn follows it.
+// down to another: no turn follows it, and where the places run out before the dig could end,
+// it is not parked at all.
 TMoveList MovesOf(const TNode& N, unsigned Rules) {
     const TPosition& P = N.P;
     const TPromises& W = N.Promises;
@@ -517,6 +518,9 @@ std::optional<TMove> ForcedMove(const TNode& N, const TMoveList& L, unsigned Rul
             return M;
         }
     }
+    // In the last pass a copy that waits for the twin only waits in vain where the twin lies under
+    // it; and the twin of a barred copy goes onto the pile at once, which could otherwise never
+    // be finished, no copy coming back from the shoe.
     if ((Rules & RuleWaitForTwin) != 0 && LastPass(N.P)) {
         const int Pile = WaitingPile(N.P, L);
         const int Pair = Pile >= 0 ? PairOf[static_cast<std::size_t>(Pile)] : -1;
