@@ -2,7 +2,8 @@
 // with its 95 % confidence interval. Every deal is decided: won by a line that is then played
 // through the game's own clicks to the win box, or proved lost; a deal that resists a budget is
 // searched again with ten times the nodes. Not part of CI: tens of thousands of deals take a
-// while. Usage: deal_odds [deals] [greedy games] [first seed].
+// while. Usage: deal_odds [deals] [greedy games] [first seed]. Lists every deal proved lost and
+// every one that needed more than the first budget.
 #include "FakeWindow.h"
 #include "LinePlayer.h"
 #include "Solver.h"
@@ -24,7 +25,8 @@ using namespace mirkaz::test;
 // Far from the seeds the tests and bench/solver_bench use.
 constexpr long DefaultFirstSeed = 2'000'000;
 constexpr std::uint64_t FirstBudget = 100'000;
-constexpr std::uint64_t LastBudget = 100'000'000;
+// Far more than any deal has needed: in effect, search until decided.
+constexpr std::uint64_t LastBudget = 10'000'000'000;
 
 bool WinBoxShown(const TFakeWindow& W) {
     return std::find(W.Messages.begin(), W.Messages.end(), Texts::MessageWon) != W.Messages.end();
@@ -126,7 +128,7 @@ int main(int Argc, char** Argv) {
         Won += R.Verdict == TVerdict::Won ? 1 : 0;
         Lost += R.Verdict == TVerdict::Lost ? 1 : 0;
         Undecided += R.Verdict == TVerdict::Unknown ? 1 : 0;
-        if (Budget > FirstBudget) {
+        if (Budget > FirstBudget || R.Verdict != TVerdict::Won) {
             const char* Verdict = R.Verdict == TVerdict::Won    ? "won"
                                   : R.Verdict == TVerdict::Lost ? "lost"
                                                                 : "undecided";
@@ -150,9 +152,10 @@ int main(int Argc, char** Argv) {
     std::printf("%ld deals from seed %ld: %ld won (each line played to the win box), %ld proved "
                 "lost, %ld undecided at %llu nodes\n",
                 Deals, First, Won, Lost, Undecided, static_cast<unsigned long long>(LastBudget));
+    std::printf("proved lost, or decided past %llu nodes:\n",
+                static_cast<unsigned long long>(FirstBudget));
     for (const std::string& Line : Hard) {
-        std::printf("  past %llu nodes: %s\n", static_cast<unsigned long long>(FirstBudget),
-                    Line.c_str());
+        std::printf("  %s\n", Line.c_str());
     }
     PrintShare("winnable with perfect play", Won, Deals);
     if (Undecided > 0) {

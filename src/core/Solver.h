@@ -68,8 +68,8 @@ std::optional<bool> LostEvenFaceUp(const TPosition& Position, std::uint64_t Budg
 
 enum class TVerdict { Won, Lost, Unknown };
 
-// Pruning rules and loss proofs the search may use, each one proved not to turn a win into a
-// loss; tests switch them off to compare.
+// Pruning rules, promises and loss proofs the search may use, each one proved not to turn a win
+// into a loss; tests switch them on one at a time to check each against a plain model of the game.
 enum TSolveRule : unsigned {
     // A card that fits a base pile whose twin pile of the same suit is level with it or ahead is
     // played at once, with no other move tried from that position.
@@ -79,9 +79,20 @@ enum TSolveRule : unsigned {
     // In the last pass, a position that is lost even with the rest of the shoe face up and free
     // to play in any order is lost.
     RuleLastPassRelaxation = 1U << 2,
+    // So is one that is lost even with every card turned from now on laid aside in a pool, free
+    // to play in any order, but keeping the store shut until the pool is empty.
+    RuleLastPassPool = 1U << 5,
+    // Waiting for the twin: when the store's card fits only the pile that is ahead of the other
+    // of its suit and is not played there now, that copy never goes there while it stays out of
+    // the shoe; the pile waits for the twin.
+    RuleWaitForTwin = 1U << 3,
+    // Digging to need: the last card parked before a turn must go to the base before the store
+    // is worked back down to where it lay; a dig that goes deeper than a card it uses is left out.
+    RuleDigToNeed = 1U << 4,
 };
-inline constexpr unsigned AllSolveRules =
-    RuleSafeBaseMove | RuleSafeReserveMove | RuleLastPassRelaxation;
+inline constexpr unsigned AllSolveRules = RuleSafeBaseMove | RuleSafeReserveMove |
+                                          RuleLastPassRelaxation | RuleLastPassPool |
+                                          RuleWaitForTwin | RuleDigToNeed;
 
 // Chosen so that a hint answers within 100 ms at the 99th percentile (see bench/SolverBench.cpp).
 inline constexpr std::uint64_t DefaultNodeBudget = 100'000;

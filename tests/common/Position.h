@@ -4,7 +4,6 @@
 #include "Game.h"
 
 #include <array>
-#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -85,7 +84,7 @@ public:
         G.HitArea = G.HitPile = -1;
     }
 
-    TPosition& Pile(int Area, int PileNo, std::initializer_list<std::string_view> Cards) {
+    TPosition& Pile(int Area, int PileNo, const std::vector<std::string_view>& Cards) {
         auto& P = G.Table[static_cast<std::size_t>(Area)][static_cast<std::size_t>(PileNo)];
         std::size_t Slot = 0;
         for (TCard& S : P) {
@@ -96,7 +95,7 @@ public:
         }
         return *this;
     }
-    TPosition& Base(int PileNo, std::initializer_list<std::string_view> Cards) {
+    TPosition& Base(int PileNo, const std::vector<std::string_view>& Cards) {
         return Pile(AreaBase, PileNo, Cards);
     }
     // A base pile built in suit from First, Count cards in all (a king, then the ace, ...).
@@ -135,11 +134,11 @@ public:
     TPosition& Reserve(int Place, std::string_view Name) {
         return Pile(AreaReserve, Place, {Name});
     }
-    TPosition& Store(std::initializer_list<std::string_view> Cards) {
+    TPosition& Store(const std::vector<std::string_view>& Cards) {
         return Pile(AreaStore, 0, Cards);
     }
     // The shoe's present cards in dealing order; the remaining identities fill the later slots.
-    TPosition& Shoe(std::initializer_list<std::string_view> Cards) {
+    TPosition& Shoe(const std::vector<std::string_view>& Cards) {
         std::array<int, 52> Left{};
         Left.fill(2);
         std::size_t Slot = 0;

@@ -1,9 +1,11 @@
-// The solver's model of the game, its winning lines played by clicks, and its pruning rule.
+// The solver's model of the game, its winning lines played by clicks, its limits, and the trap.
 #include "FakeWindow.h"
 #include "Hint.h"
 #include "LinePlayer.h"
+#include "PlainGame.h"
 #include "Position.h"
 #include "RandomPlayer.h"
+#include "RulePositions.h"
 #include "Texts.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +18,6 @@
 #include <optional>
 #include <random>
 #include <set>
-#include <tuple>
 
 namespace mirkaz::test {
 namespace {
@@ -140,84 +141,8 @@ TEST(Solver, LimitsStopTheSearch) {
     EXPECT_EQ(A.Line, B.Line);
 }
 
-// Small positions: the base complete but for the top few cards of some piles, and those cards
-// spread over the reserve, the store and the shoe in a random order, at any pass.
-class SmallPositions {
-public:
-    SmallPositions(unsigned Seed, int Take, bool LastPass = false)
-        : Rng(Seed), MaxTake(Take), LastPassOnly(LastPass) {}
-
-    mirkaz::TPosition Next() {
-        TFakeWindow W;
-        TGame G(W, &SeedClock);
-        LayOut(G);
-        return PositionOf(G);
-    }
-    void LayOut(TGame& G) {
-        TPosition Pos(G);
-        Pos.AllBaseComplete();
-        std::vector<TCard> Out;
-        for (int p = 0; p < BasePiles; ++p) {
-            const int Take = p == CentrePile || Pick(3) != 0 ? 0 : 3 + Pick(MaxTake - 2);
-            for (int k = 0; k < Take; ++k) {
-                auto& Pile = G.Table[AreaBase][static_cast<std::size_t>(p)];
-                auto Top = std::find_if(Pile.rbegin(), Pile.rend(),
-                                        [](const TCard& C) { return C.Present; });
-                Top->Present = false;
-                Out.push_back(TCard(Top->Suit, Top->Rank));
-            }
-        }
-        std::shuffle(Out.begin(), Out.end(), Rng);
-        std::vector<TCard> Shoe;
-        int Reserve = 0, Store = 0;
-        for (const TCard& C : Out) {
-            // In the last pass most cards wait in the store, where they can be buried for good.
-            const int Where = Pick(10);
-            if (Where < (LastPassOnly ? 3 : 5) && Reserve < ReservePlaces) {
-                G.Table[AreaReserve][static_cast<std::size_t>(Reserve++)][0] = C;
-            } else if (Where < (LastPassOnly ? 8 : 7)) {
-                G.Table[AreaStore][0][static_cast<std::size_t>(Store++)] = C;
-            } else {
-                Shoe.push_back(C);
-            }
-        }
-        SetShoe(G, Shoe);
-        G.RedealsLeft = Pick(2);
-        G.DeckOut = LastPassOnly ? G.RedealsLeft == 0 : Pick(2) == 0;
-    }
-
-private:
-    std::mt19937 Rng;
-    int MaxTake;
-    bool LastPassOnly;
-
-    int Pick(int N) { return std::uniform_int_distribution<int>(0, N - 1)(Rng); }
-
-    // The named cards first in the shoe, in order; the other identities absent after them.
-    void SetShoe(TGame& G, const std::vector<TCard>& In) {
-        std::array<int, 52> Left{};
-        Left.fill(2);
-        std::size_t Slot = 0;
-        for (const TCard& C : In) {
-            --Left[static_cast<std::size_t>(FaceImage(C.Suit, C.Rank))];
-            G.Deck.Cards.at(Slot++) = C;
-        }
-        // Absent identities in a shuffled order, so that a redeal can send a card forward.
-        std::vector<TCard> Absent;
-        for (std::size_t Face = 0; Face < Left.size(); ++Face) {
-            for (int k = 0; k < Left[Face]; ++k) {
-                Absent.push_back(TCard(static_cast<int>(Face) / 13, static_cast<int>(Face) % 13));
-                Absent.back().Present = false;
-            }
-        }
-        std::shuffle(Absent.begin(), Absent.end(), Rng);
-        for (const TCard& C : Absent) {
-            G.Deck.Cards.at(Slot++) = C;
-        }
-    }
-};
-
-// Each pruning rule and loss proof the search may use, alone and all together.
+// The pruning rules and loss proofs the search may use, alone and all together; the promises, which
+// save little on these, only among all.
 struct TRuleCase {
     const char* What;
     unsigned Rules;
@@ -226,6 +151,7 @@ constexpr TRuleCase RuleCases[]{
     {"safe base move", RuleSafeBaseMove},
     {"safe reserve move", RuleSafeReserveMove},
     {"last-pass relaxation", RuleLastPassRelaxation},
+    {"last-pass pool", RuleLastPassPool},
     {"all", AllSolveRules},
 };
 
@@ -267,46 +193,10 @@ public:
     std::array<std::uint64_t, std::size(RuleCases)> NodesWith{};
 };
 
-TEST(SolverRules, NoRuleChangesAVerdictOnSmallPositions) {
-    TRuleCheck Check(5'000'000);
-    SmallPositions Gen(7, 9);
-    for (int i = 0; i < 400; ++i) {
-        ASSERT_TRUE(Check.Compare(Gen.Next(), "small position " + std::to_string(i)));
-    }
-    EXPECT_GT(Check.Won, 20);
-    EXPECT_GT(Check.Lost, 20);
-    Check.ExpectEachRuleSaves();
-}
-
-// Real positions late in deals played by the greedy player, who loses some of them.
-TEST(SolverRules, NoRuleChangesAVerdictLateInRealGames) {
-    TRuleCheck Check(300'000);
-    int Compared = 0;
-    for (unsigned Seed = 1; Seed <= 16; ++Seed) {
-        TFakeWindow W;
-        TGame G(W, &SeedClock);
-        DealSeed(G, static_cast<std::time_t>(Seed));
-        std::vector<mirkaz::TPosition> Played{PositionOf(G)};
-        while (!LegalMoves(Played.back()).empty() && !IsWon(Played.back())) {
-            Played.push_back(Play(Played.back(), GreedyMove(Played.back())));
-        }
-        for (std::size_t Back : {3U, 10U, 25U, 50U}) {
-            if (Back < Played.size() &&
-                Check.Compare(Played[Played.size() - 1 - Back],
-                              "seed " + std::to_string(Seed) + ", " + std::to_string(Back))) {
-                ++Compared;
-            }
-        }
-    }
-    EXPECT_GT(Compared, 30);
-    EXPECT_GT(Check.Won, 5);
-    EXPECT_GT(Check.Lost, 5);
-    Check.ExpectEachRuleSaves();
-}
-
 // The last pass of games played half at random, where many positions are lost and the easier
-// game has real work to do.
-TEST(SolverRules, NoRuleChangesAVerdictInTheLastPassOfCarelessGames) {
+// game has real work to do: too big for the plain model, so each rule is held here to the
+// search without rules, which would miss a fault in what the two share but catches the rest.
+TEST(SolverSelfCheck, NoRuleChangesAVerdictInTheLastPassOfCarelessGames) {
     TRuleCheck Check(200'000);
     int Compared = 0;
     for (unsigned Seed = 1; Seed <= 20; ++Seed) {
@@ -336,220 +226,6 @@ TEST(SolverRules, NoRuleChangesAVerdictInTheLastPassOfCarelessGames) {
     EXPECT_GT(Check.Won, 10);
     EXPECT_GT(Check.Lost, 20);
     Check.ExpectEachRuleSaves();
-}
-
-// The rules once more, written plainly from the game's description and searched to the end with
-// every position kept: a check on the solver that shares none of its code. Small positions only.
-class TPlainGame {
-public:
-    struct TState {
-        std::array<int, BasePiles> Top{};
-        std::vector<int> Store;
-        std::vector<int> Reserve; // sorted: places are interchangeable
-        std::vector<bool> In;     // the shoe's slots
-        int RedealsLeft = 0;
-        bool DeckOut = false;
-        // Spelled out: the C++ library of the browser build has no <=> for its containers.
-        friend bool operator<(const TState& A, const TState& B) {
-            return std::tie(A.Top, A.Store, A.Reserve, A.In, A.RedealsLeft, A.DeckOut) <
-                   std::tie(B.Top, B.Store, B.Reserve, B.In, B.RedealsLeft, B.DeckOut);
-        }
-        friend bool operator==(const TState& A, const TState& B) {
-            return std::tie(A.Top, A.Store, A.Reserve, A.In, A.RedealsLeft, A.DeckOut) ==
-                   std::tie(B.Top, B.Store, B.Reserve, B.In, B.RedealsLeft, B.DeckOut);
-        }
-    };
-
-    explicit TPlainGame(const TGame& G) {
-        for (const TCard& C : G.Deck.Cards) {
-            SlotCard.push_back(C.Suit * 13 + C.Rank);
-            Start.In.push_back(C.Present);
-        }
-        for (int p = 0; p < BasePiles; ++p) {
-            Start.Top[static_cast<std::size_t>(p)] = G.TopImage(AreaBase, p);
-        }
-        for (const TCard& C : G.Table[AreaStore][0]) {
-            if (C.Present) {
-                Start.Store.push_back(C.Suit * 13 + C.Rank);
-            }
-        }
-        for (int r = 0; r < ReservePlaces; ++r) {
-            if (G.TopImage(AreaReserve, r) != PicEmpty) {
-                Start.Reserve.push_back(G.TopImage(AreaReserve, r));
-            }
-        }
-        std::sort(Start.Reserve.begin(), Start.Reserve.end());
-        Start.RedealsLeft = G.RedealsLeft;
-        Start.DeckOut = G.DeckOut;
-    }
-
-    TState Start;
-
-    static bool Fits(int Card, int Top) {
-        return Card / 13 == Top / 13 &&
-               (Top % 13 + 1 == Card % 13 || (Card % 13 == 0 && Top % 13 == 12));
-    }
-    static bool Won(const TState& S) {
-        for (int p = 0; p < BasePiles; ++p) {
-            if (p != CentrePile && S.Top[static_cast<std::size_t>(p)] % 13 != 11) {
-                return false;
-            }
-        }
-        return true;
-    }
-    // The card on the store's top onto a base pile.
-    static std::optional<TState> StoreTo(const TState& S, int Pile) {
-        if (S.Store.empty() || Pile == CentrePile ||
-            !Fits(S.Store.back(), S.Top[static_cast<std::size_t>(Pile)])) {
-            return std::nullopt;
-        }
-        TState N = S;
-        N.Top[static_cast<std::size_t>(Pile)] = N.Store.back();
-        N.Store.pop_back();
-        return N;
-    }
-    std::vector<TState> Next(const TState& S) const {
-        std::vector<TState> Out = TableMoves(S);
-        // The shoe: turn a card if one is there; once empty, redeal if the pass had already run
-        // out and one is left, else the pass runs out.
-        TState N = S;
-        auto First = std::find(N.In.begin(), N.In.end(), true);
-        if (First != N.In.end()) {
-            *First = false;
-            N.Store.push_back(SlotCard[static_cast<std::size_t>(First - N.In.begin())]);
-        }
-        if (std::find(N.In.begin(), N.In.end(), true) == N.In.end()) {
-            if (N.DeckOut && N.RedealsLeft >= 1) {
-                for (int Card : N.Store) {
-                    for (std::size_t k = 0; k < SlotCard.size(); ++k) {
-                        if (!N.In[k] && SlotCard[k] == Card) {
-                            N.In[k] = true;
-                            break;
-                        }
-                    }
-                }
-                N.Store.clear();
-                N.DeckOut = false;
-            } else if (!N.DeckOut) {
-                N.DeckOut = true;
-                N.RedealsLeft -= 1;
-            }
-        }
-        if (N != S) {
-            Out.push_back(N);
-        }
-        return Out;
-    }
-    // The moves with the shoe's cards face up, each one free to go onto the base or into the
-    // reserve at any time; the store and the reserve as in the game.
-    std::vector<TState> FaceUpMoves(const TState& S) const {
-        std::vector<TState> Out = TableMoves(S);
-        for (std::size_t k = 0; k < S.In.size(); ++k) {
-            if (!S.In[k]) {
-                continue;
-            }
-            const int Card = SlotCard[k];
-            for (int p = 0; p < BasePiles; ++p) {
-                if (p != CentrePile && Fits(Card, S.Top[static_cast<std::size_t>(p)])) {
-                    TState N = S;
-                    N.In[k] = false;
-                    N.Top[static_cast<std::size_t>(p)] = Card;
-                    Out.push_back(N);
-                }
-            }
-            if (S.Reserve.size() < ReservePlaces) {
-                TState N = S;
-                N.In[k] = false;
-                N.Reserve.push_back(Card);
-                std::sort(N.Reserve.begin(), N.Reserve.end());
-                Out.push_back(N);
-            }
-        }
-        return Out;
-    }
-    std::vector<TState> TableMoves(const TState& S) const {
-        std::vector<TState> Out;
-        for (int p = 0; p < BasePiles; ++p) {
-            if (auto N = StoreTo(S, p)) {
-                Out.push_back(*N);
-            }
-            for (std::size_t i = 0; i < S.Reserve.size(); ++i) {
-                if (p != CentrePile && Fits(S.Reserve[i], S.Top[static_cast<std::size_t>(p)])) {
-                    TState N = S;
-                    N.Top[static_cast<std::size_t>(p)] = S.Reserve[i];
-                    N.Reserve.erase(N.Reserve.begin() + static_cast<std::ptrdiff_t>(i));
-                    Out.push_back(N);
-                }
-            }
-        }
-        if (!S.Store.empty() && S.Reserve.size() < ReservePlaces) {
-            TState N = S;
-            N.Reserve.push_back(N.Store.back());
-            N.Store.pop_back();
-            std::sort(N.Reserve.begin(), N.Reserve.end());
-            Out.push_back(N);
-        }
-        return Out;
-    }
-    bool Winnable(const TState& S) { return Search(S, false); }
-    bool WinnableFaceUp(const TState& S) { return Search(S, true); }
-    // The fewest moves to the win, or -1.
-    int Shortest(const TState& From) const {
-        std::map<TState, int> Seen{{From, 0}};
-        std::deque<TState> Queue{From};
-        while (!Queue.empty()) {
-            const TState S = Queue.front();
-            Queue.pop_front();
-            if (Won(S)) {
-                return Seen[S];
-            }
-            for (const TState& N : Next(S)) {
-                if (Seen.emplace(N, Seen.at(S) + 1).second) {
-                    Queue.push_back(N);
-                }
-            }
-        }
-        return -1;
-    }
-
-private:
-    std::vector<int> SlotCard;
-    std::set<TState> Dead, DeadFaceUp;
-
-    bool Search(const TState& S, bool FaceUp) {
-        if (Won(S)) {
-            return true;
-        }
-        std::set<TState>& Known = FaceUp ? DeadFaceUp : Dead;
-        if (Known.count(S) != 0) {
-            return false;
-        }
-        for (const TState& N : FaceUp ? FaceUpMoves(S) : Next(S)) {
-            if (Search(N, FaceUp)) {
-                return true;
-            }
-        }
-        Known.insert(S);
-        return false;
-    }
-};
-
-// The last pass, the reserve full. The spades queen on the store fits only pile 2, but its twin
-// is the sixth card down in the shoe and can never reach pile 0 in time: with the queen played,
-// the twin comes to rest on the hearts jacks and buries them, so it must be the twin that goes
-// onto pile 2, and the first queen waits for pile 0. With one more pass the shoe comes round
-// again and either way wins.
-void LayOutTrap(TGame& G, int RedealsLeft) {
-    TPosition Pos(G);
-    Pos.BaseTo(0, "9s").BaseTo(1, "9h").BaseTo(2, "Js").BaseTo(3, "7d").BaseTo(4, "Kh");
-    Pos.BaseTo(5, "7d").BaseTo(6, "Qc").BaseTo(7, "9h").BaseTo(8, "Qc");
-    int Place = 0;
-    for (const char* Name : {"10d", "10d", "Jd", "Jd", "Qd", "Qd", "Qh", "Qh"}) {
-        Pos.Reserve(Place++, Name);
-    }
-    Pos.Store({"Qs"});
-    Pos.Shoe({"Js", "9d", "9d", "Jh", "Jh", "Qs", "8d", "8d", "10h", "10h", "10s"});
-    Pos.Passes(RedealsLeft, false);
 }
 
 TEST(SolverTrap, TheCardThatMustWait) {
@@ -604,8 +280,8 @@ TEST(SolverTrap, TheCardThatMustWait) {
 
 // The last pass with the shoe face up, as the solver plays it with its shortcuts, against the
 // plain search of the same easier game; and what it calls lost is lost in the real game.
-TEST(SolverRules, LastPassFaceUpAgreesWithAPlainSearch) {
-    SmallPositions Gen(11, 10, true);
+TEST(SolverFaceUp, LastPassFaceUpAgreesWithAPlainSearch) {
+    TSmallPositions Gen(11, 10, true);
     int Won = 0, Lost = 0;
     for (int i = 0; i < 400; ++i) {
         TFakeWindow W;
@@ -629,7 +305,7 @@ TEST(SolverRules, LastPassFaceUpAgreesWithAPlainSearch) {
     EXPECT_GT(Won, 30);
     EXPECT_GT(Lost, 30);
     // Not before the last pass, nor for a position short of cards.
-    SmallPositions Early(12, 8);
+    TSmallPositions Early(12, 8);
     for (int i = 0; i < 50; ++i) {
         const mirkaz::TPosition P = Early.Next();
         if (P.RedealsLeft == 1 && P.DeckOut) {
