@@ -30,6 +30,16 @@ packages=(
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest
   nsis zip
 )
+
+# One Windows Qt on every host: 6.8, the first whose Windows side tells UI Automation clients what
+# the game announces; the host's Qt tools must be of the Windows Qt's version. Before Debian 13
+# the whole build runs in a Debian 13 root (windows/debian13), so that every host makes the same
+# files.
+. /etc/os-release
+if [ "${VERSION_ID:-99}" -lt 13 ]; then
+  say "Debian ${VERSION_ID} here: building in a Debian 13 root"
+  MIRKAZ_ROOT_PACKAGES="${packages[*]}" exec windows/debian13 scripts/windows.sh
+fi
 apt_need "${packages[@]}"
 
 # --- Qt for Windows, from the source of the build machine's own Qt --------------------------------

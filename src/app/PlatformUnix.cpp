@@ -152,4 +152,7 @@ TShortage StartupShortage() {
     return Found;
 }
 
+// A terminal, or the desktop's log, shows standard error.
+void ShowFailure(std::string_view) {}
+
 } // namespace mirkaz::Platform

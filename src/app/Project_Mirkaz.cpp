@@ -70,6 +70,7 @@ void mirkaz::Platform::Refuse(TShortage Shortage) {
 }
 
 int main(int argc, char** argv) {
+    TApplication::ShowFailure = &mirkaz::Platform::ShowFailure;
     if (!mirkaz::Platform::DisplayExpected()) {
         TApplication::Fail(TFailure::NoDisplay);
     }
