@@ -47,14 +47,6 @@ std::string FromBstr(BSTR Text) {
     return Utf8(Text, static_cast<int>(SysStringLen(Text)));
 }
 
-std::wstring Wide(const std::string& Text) {
-    const int N =
-        MultiByteToWideChar(CP_UTF8, 0, Text.data(), static_cast<int>(Text.size()), nullptr, 0);
-    std::wstring Out(static_cast<std::size_t>(N), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, Text.data(), static_cast<int>(Text.size()), Out.data(), N);
-    return Out;
-}
-
 void Say(const std::string& Line) {
     const std::lock_guard<std::mutex> Hold(OutLock);
     std::fwrite(Line.data(), 1, Line.size(), stdout);
@@ -210,11 +202,14 @@ int ReadBox(const std::wstring& Title) {
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (argc == 3 && std::string(argv[1]) == "--box") {
-        return ReadBox(Wide(argv[2]));
+int main() {
+    // The title is Cyrillic: the arguments as Windows has them, not in its ANSI code page.
+    int Argc = 0;
+    wchar_t** Args = CommandLineToArgvW(GetCommandLineW(), &Argc);
+    if (Argc == 3 && std::wstring(Args[1]) == L"--box") {
+        return ReadBox(Args[2]);
     }
-    if (argc != 2) {
+    if (Argc != 2) {
         std::fprintf(stderr, "usage: mirkaz_uia_client [--box] TITLE\n");
         return 64;
     }
@@ -225,7 +220,7 @@ int main(int argc, char** argv) {
         Say("error no UI Automation client");
         return 1;
     }
-    const std::wstring Title = Wide(argv[1]);
+    const std::wstring Title = Args[1];
     HWND Window = nullptr;
     for (int Tries = 0; Tries < 600 && Window == nullptr; ++Tries) {
         Window = FindWindowW(nullptr, Title.c_str());
@@ -234,7 +229,7 @@ int main(int argc, char** argv) {
         }
     }
     if (Window == nullptr) {
-        Say("error no window titled " + std::string(argv[1]));
+        Say("error no window titled " + Utf8(Title.c_str()));
         return 1;
     }
     IUIAutomationElement* Root = nullptr;

@@ -140,8 +140,7 @@ class Heard:
 
     def after(self, key, settle, count=1, first=10.0):
         """Presses key (through the client, as a keyboard would) and returns what is told until
-        count items have come (within first seconds) and nothing more for settle seconds; then
-        asks for the focused element."""
+        count items have come (within first seconds) and nothing more for settle seconds."""
         self.events()
         self.notes()
         if key:
@@ -149,23 +148,37 @@ class Heard:
             answer("sent")
         said = []
         end = time.time() + first
+        poll = 0.0
         while time.time() < end:
             fresh = self.events() + self.notes()
+            if self.focus_events is False and time.time() >= poll:
+                poll = time.time() + 0.1
+                fresh = self.moved() + fresh
             said += fresh
             if len(said) >= count and (fresh or end > time.time() + settle):
                 end = time.time() + settle
             time.sleep(0.02)
-        now = focused()
-        moved = place_of(now) != place_of(self.focused)
-        self.focused = now
-        if self.focus_events is None and moved:
-            self.focus_events = any(kind == "focus" for kind, _ in said)
-            if not self.focus_events:
-                print("     Wine hands the client no focus event: the focus is asked for after "
-                      "each key")
-        if moved and not self.focus_events:
-            said.insert(0, ("focus", now))
+        if self.focus_events is None:
+            now = focused()
+            if place_of(now) != place_of(self.focused):
+                # The first move of the focus tells whether Wine hands its events on.
+                self.focus_events = any(kind == "focus" for kind, _ in said)
+                if not self.focus_events:
+                    print("     Wine hands the client no focus event: the focus is asked for "
+                          "after each key, and each move of it counts as one")
+                    said.insert(0, ("focus", now))
+            self.focused = now
+        elif self.focus_events is False:
+            said = self.moved() + said
+        else:
+            self.focused = focused()
         return said
+
+    def moved(self):
+        """The focus as an item, if it has come to another place since last asked."""
+        now = focused()
+        was, self.focused = self.focused, now
+        return [("focus", now)] if place_of(now) != place_of(was) else []
 
 
 B = " (button)"
@@ -221,7 +234,13 @@ def check(what, key, expected, place=None, settle=0.5):
 # focused place.
 command("tree")
 tree = answer("end")
-places = [t[len("place "):] for t in tree if t.startswith("place ")]
+# The children of the pane named as the table, listed after it.
+places, under = [], None
+for t in tree:
+    if t.startswith("table "):
+        under = t
+    elif t.startswith("place ") and under == "table pane Стол":
+        places.append(t[len("place "):])
 PLACE = re.compile(r"button (Колода|Склад|Мирказ|Основание [1-8]|Резерв [1-8]), .+$")
 window_ok = tree[0] == f"window window {TITLE}" and any(t == "table pane Стол" for t in tree)
 places_ok = len(places) == 19 and all(PLACE.match(p) for p in places) and all(
@@ -303,7 +322,7 @@ HINT = re.compile(r"Подсказка, (Колода|Склад|Основан�
 start = time.time()
 steps, won = 0, False
 while steps < 1000 and not won:
-    hint = spoken(heard.after("h", 0.1))
+    hint = spoken(heard.after("h", 0.1, first=30.0))
     if len(hint) != 1 or not HINT.match(hint[0].removesuffix(B)):
         failures.append(f"hint {steps}: {hint}")
         print(f"FAIL hint {steps}: {hint}")
