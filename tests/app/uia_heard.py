@@ -6,12 +6,13 @@ Usage: uia_heard.py GAME_EXE CLIENT_EXE RUN...  (RUN: the command that runs a Wi
 windows/wine-run with its DLL folders). Run on an X display (xvfb-run).
 
 The client (mirkaz_uia_client) asks for the window's element as a screen reader does, lists the
-places of the table, reports every focus change and name change the game raises, and tells the
-focused element when asked. Wine hands no notification to a client: its UiaRaiseNotificationEvent
-only logs its arguments on the fixme channel, so the game's news is read from that log, each text
-checked exactly (Wine keeps up to about 55 Cyrillic letters of a text; a longer one is checked
-as far as the log shows it, and said so). First a table of keys, each with exactly what a client
-is told after it; then a whole deal played by H and Space alone, every key answered, to the win.
+places of the table, reports every focus change and notification it is handed, and tells the
+focused element when asked. Wine 10 hands no notification to a client (it has no IUIAutomation5):
+its UiaRaiseNotificationEvent only logs its arguments on the fixme channel, so there the game's
+news is read from that log, each text checked exactly (Wine keeps up to about 55 Cyrillic letters
+of a text; a longer one is checked as far as the log shows it, and the count is printed). First a
+table of keys, each with exactly what a client is told after it, as in the Linux Orca test; then
+a whole deal played by H and Space alone, every key answered, to the win box.
 """
 import os
 import queue
