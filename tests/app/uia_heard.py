@@ -92,8 +92,9 @@ def unescape(logged):
 
 
 def place_of(focus):
-    """The place a focused element is, without the hint's words before it."""
-    return re.sub(r"^button Подсказка( без гарантии)?, ", "button ", focus)
+    """Which place a focused element is: its role and the name's first part, without the hint's
+    words before it."""
+    return re.sub(r"^button Подсказка( без гарантии)?, ", "button ", focus).split(",")[0]
 
 
 class Heard:
@@ -189,6 +190,7 @@ failures = []
 
 
 def focused():
+    command("focus")
     return answer("focused")[-1][len("focused "):]
 
 
