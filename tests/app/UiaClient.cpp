@@ -232,6 +232,8 @@ int main() {
         Say("error no window titled " + Utf8(Title.c_str()));
         return 1;
     }
+    // In front, as a player's click on it would put it.
+    SetForegroundWindow(Window);
     IUIAutomationElement* Root = nullptr;
     if (FAILED(Uia->ElementFromHandle(Window, &Root)) || Root == nullptr) {
         Say("error no element for the window");
