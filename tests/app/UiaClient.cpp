@@ -11,7 +11,7 @@
 // answers commands, one a line on standard input:
 //   tree        the window's name, then the role and name of each place of the table
 //   focus       the focused element
-//   box         the texts of the window that has the focus (a message box)
+//   box         the window in front (a message box) and everything in it
 //   key NAME    presses a key in the game (space, enter, left, right, up, down, f2, h, ctrl+z)
 //   quit
 // Everything is printed one line each, in UTF-8, as "ROLE NAME" after a word saying what it is;
@@ -125,6 +125,27 @@ public:
 private:
     long Refs = 1;
 };
+
+// The elements Parent finds in Scope, each handed to Each; what it finds is released afterwards.
+template <class TEach>
+void FindEach(IUIAutomationElement* Parent, TreeScope Scope, IUIAutomationCondition* Condition,
+              TEach Each) {
+    IUIAutomationElementArray* Found = nullptr;
+    if (Parent == nullptr || FAILED(Parent->FindAll(Scope, Condition, &Found)) ||
+        Found == nullptr) {
+        return;
+    }
+    int Count = 0;
+    Found->get_Length(&Count);
+    for (int i = 0; i < Count; ++i) {
+        IUIAutomationElement* Element = nullptr;
+        if (SUCCEEDED(Found->GetElement(i, &Element)) && Element != nullptr) {
+            Each(Element);
+            Element->Release();
+        }
+    }
+    Found->Release();
+}
 
 struct TKey {
     const char* Name;
@@ -273,86 +294,38 @@ int main() {
         } else if (Line == "tree") {
             Say("window " + Describe(Root));
             // The table: the pane among the window's descendants whose children are the places.
-            IUIAutomationElementArray* Found = nullptr;
             IUIAutomationCondition* IsPane = nullptr;
             VARIANT Pane;
             VariantInit(&Pane);
             V_VT(&Pane) = VT_I4;
             V_I4(&Pane) = UIA_PaneControlTypeId;
             Uia->CreatePropertyCondition(UIA_ControlTypePropertyId, Pane, &IsPane);
-            Root->FindAll(TreeScope_Descendants, IsPane, &Found);
-            int Count = 0;
-            if (Found != nullptr) {
-                Found->get_Length(&Count);
-            }
-            for (int i = 0; i < Count; ++i) {
-                IUIAutomationElement* Table = nullptr;
-                Found->GetElement(i, &Table);
-                IUIAutomationElementArray* Places = nullptr;
-                Table->FindAll(TreeScope_Children, All, &Places);
-                int Children = 0;
-                if (Places != nullptr) {
-                    Places->get_Length(&Children);
+            FindEach(Root, TreeScope_Descendants, IsPane, [&](IUIAutomationElement* Table) {
+                std::string Places;
+                FindEach(Table, TreeScope_Children, All, [&](IUIAutomationElement* Place) {
+                    Places += "\nplace " + Describe(Place);
+                });
+                if (!Places.empty()) {
+                    Say("table " + Describe(Table) + Places);
                 }
-                if (Children > 0) {
-                    Say("table " + Describe(Table));
-                    for (int j = 0; j < Children; ++j) {
-                        IUIAutomationElement* Place = nullptr;
-                        Places->GetElement(j, &Place);
-                        Say("place " + Describe(Place));
-                        Place->Release();
-                    }
-                }
-                if (Places != nullptr) {
-                    Places->Release();
-                }
-                Table->Release();
-            }
-            if (Found != nullptr) {
-                Found->Release();
-            }
+            });
             if (IsPane != nullptr) {
                 IsPane->Release();
             }
             Say("end");
         } else if (Line == "box") {
-            // The top-level window around the focus, and every text in it.
-            IUIAutomationElement* Focused = nullptr;
-            Uia->GetFocusedElement(&Focused);
-            IUIAutomationTreeWalker* Walker = nullptr;
-            Uia->get_ControlViewWalker(&Walker);
-            IUIAutomationElement* Box = Focused;
-            while (Box != nullptr) {
-                CONTROLTYPEID Type = 0;
-                Box->get_CurrentControlType(&Type);
-                if (Type == UIA_WindowControlTypeId) {
-                    break;
-                }
-                IUIAutomationElement* Up = nullptr;
-                Walker->GetParentElement(Box, &Up);
-                Box->Release();
-                Box = Up;
+            // The window in front, as a screen reader reads a box that opens, and everything in it.
+            IUIAutomationElement* Box = nullptr;
+            const HWND Front = GetForegroundWindow();
+            if (Front != nullptr) {
+                Uia->ElementFromHandle(Front, &Box);
             }
             Say("box " + Describe(Box));
+            FindEach(Box, TreeScope_Descendants, All,
+                     [](IUIAutomationElement* Inside) { Say("in " + Describe(Inside)); });
             if (Box != nullptr) {
-                IUIAutomationElementArray* Inside = nullptr;
-                Box->FindAll(TreeScope_Descendants, All, &Inside);
-                int Count = 0;
-                if (Inside != nullptr) {
-                    Inside->get_Length(&Count);
-                }
-                for (int i = 0; i < Count; ++i) {
-                    IUIAutomationElement* E = nullptr;
-                    Inside->GetElement(i, &E);
-                    Say("in " + Describe(E));
-                    E->Release();
-                }
-                if (Inside != nullptr) {
-                    Inside->Release();
-                }
                 Box->Release();
             }
-            Walker->Release();
             Say("end");
         } else if (Line.rfind("key ", 0) == 0) {
             Say(Press(Window, Line.substr(4)) ? "sent " + Line.substr(4)
