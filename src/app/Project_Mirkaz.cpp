@@ -70,6 +70,9 @@ void mirkaz::Platform::Refuse(TShortage Shortage) {
 }
 
 int main(int argc, char** argv) {
+    if (mirkaz::Platform::HandedToRunningGame()) {
+        return 0;
+    }
     if (!mirkaz::Platform::DisplayExpected()) {
         TApplication::Fail(TFailure::NoDisplay);
     }
