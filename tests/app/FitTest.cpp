@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QSet>
 #include <QStatusBar>
+#include <QtMath>
 #include <QtTest>
 
 class FitTest : public QObject {

@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QSet>
 #include <QStatusBar>
+#include <QtMath>
 #include <QtTest>
 
 #include <QFile>
