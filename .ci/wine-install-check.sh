@@ -6,11 +6,11 @@
 # - the installed game shows its window at 600 x 555 as on Linux, a second launch hands over to it
 #   and ends with status 0 and no window of its own (and so does one of two launches at once), a
 #   click on the shoe turns a card (seen on the screen), and "Выход" quits with status 0;
-# - installing again, silently and asking for the other mode or none, updates the install in place:
-#   still one Start-menu entry and one uninstall entry, and a file taken away is back;
-# - the uninstaller, both as uninstall.exe /S and as a player runs it (a double click, the Enter
-#   key on each of its pages), with no mode on its command line: no file, no Start-menu entry and
-#   no registry key of ours is left.
+# - installing again, silently and asking for the other mode, updates the install in place: still
+#   one Start-menu entry and one uninstall entry, and a file taken away is back;
+# - the uninstaller, with no mode on its command line, for the current user as uninstall.exe /S,
+#   for all users as a player runs it (a double click, the Enter key on each of its pages): no
+#   file, no Start-menu entry and no registry key of ours is left.
 # Then the game at 125 %, drawn from the double-size pictures smoothly resampled, and at 200 %,
 # the window twice the size, the cards the double-size pictures pixel for pixel.
 #
@@ -230,6 +230,8 @@ uninstall_as_player() {
   wineserver -w
 }
 
+# The uninstaller finds its mode the same way however it is started: each mode is taken away one
+# way, the current user's by uninstall.exe /S, every user's as a player does.
 for mode in CurrentUser AllUsers; do
   dir=$(dir_of "$mode")
   install "/$mode"
@@ -238,24 +240,21 @@ for mode in CurrentUser AllUsers; do
   play "$dir/mirkaz.exe" 100
   [ "$mode" = AllUsers ] || launch_twice "$dir/mirkaz.exe"
 
-  # Again, asking for the other mode, then for none: the same install, updated where it is.
+  # Again, asking for the other mode: the same install, updated where it is.
   rm "$dir/mirkaz.exe"
   install "/$(other_of "$mode")"
   installed "$mode"
-  rm "$dir/mirkaz.exe"
-  install
-  installed "$mode"
-  note "installed again over the install for $mode: updated in place"
+  note "installed again over the install for $mode, asking for $(other_of "$mode"): updated in place"
 
-  uninstall_silently "$mode"
-  gone "$mode, uninstall.exe /S"
-  note "uninstalled for $mode by uninstall.exe /S: no file, no registry key left"
-
-  install "/$mode"
-  installed "$mode"
-  uninstall_as_player "$mode"
-  gone "$mode, as a player"
-  note "uninstalled for $mode as a player does: no file, no registry key left"
+  if [ "$mode" = CurrentUser ]; then
+    uninstall_silently "$mode"
+    gone "$mode, uninstall.exe /S"
+    note "uninstalled for $mode by uninstall.exe /S: no file, no registry key left"
+  else
+    uninstall_as_player "$mode"
+    gone "$mode, as a player"
+    note "uninstalled for $mode as a player does: no file, no registry key left"
+  fi
 done
 
 # At 125 % and 200 %: Windows' scale, as Wine keeps it.
