@@ -8,9 +8,10 @@
 ; the user's own programs folder, with none): chosen on a page, or by /AllUsers or /CurrentUser
 ; with /S for a silent install. A Start-menu entry, and an uninstaller Windows knows of.
 ;
-; An earlier install, of either kind, is updated where it is: its own uninstaller takes away what
-; it put there, the new files take their place, and the Start-menu entry and the entry in the list
-; of programs stay one each. The uninstaller tells its kind by the entry that names its folder.
+; An earlier install, of either kind, is updated in its kind and (unless the player picks another)
+; its folder: its own uninstaller takes away what it put there, the new files take their place, and
+; the Start-menu entry and the entry in the list of programs stay one each. The uninstaller tells
+; its kind by the entry that names its folder.
 
 Unicode true
 Target amd64-unicode
@@ -63,7 +64,6 @@ Var Registered
 !define MULTIUSER_PAGE_CUSTOMFUNCTION_PRE SkipWhenUpdating
 !define MULTIUSER_PAGE_CUSTOMFUNCTION_SHOW InstallModeHeader
 !insertmacro MULTIUSER_PAGE_INSTALLMODE
-!define MUI_PAGE_CUSTOMFUNCTION_PRE SkipWhenUpdating
 !define MUI_DIRECTORYPAGE_TEXT_TOP \
   "${TITLE} будет установлен в эту папку. Чтобы выбрать другую, нажмите кнопку $\"Обзор$\". $_CLICK"
 !insertmacro MUI_PAGE_DIRECTORY
@@ -130,7 +130,8 @@ Function .onInit
   ${EndIf}
 FunctionEnd
 
-; When updating, the kind and the folder are the earlier install's: no page asks for them.
+; When updating, the kind is the earlier install's: no page asks for it. Its folder is offered
+; first; another folder moves the install there, since the earlier files go either way.
 Function SkipWhenUpdating
   ${If} $Earlier != ""
     Abort
