@@ -242,6 +242,7 @@ files=$out/installer-files.nsh
 setup=$out/mirkaz-$version-setup.exe
 makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DFOLDER="$root/$folder" \
   -DFILES="$root/$files" -DICON="$root/$out/src/app/generated/mirkaz.ico" \
+  -DPICTURE="$root/$out/src/app/generated/installer.bmp" \
   -DOUTFILE="$root/$setup" -DSIZE_KB="$(du -sk "$folder" | cut -f1)" windows/mirkaz.nsi
 
 say "Done in $(($(clock) - started)) s:"
