@@ -51,8 +51,8 @@ multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 # Only what the game and its window tests use: Core, Gui, Widgets, Test; the windows, offscreen
 # (with FreeType, for the tests) and minimal platforms; the Windows styles. Everything that has a
 # library of its own in Debian is built from Qt's bundled copy, so that nothing of the build
-# machine's is picked up. Text goes through GDI: Qt builds its DirectWrite font code whole only
-# together with Direct2D, which the game has no use for.
+# machine's is picked up. Direct2D and DirectWrite stay in: Qt 6.8's Windows font code does not
+# build without them.
 qt_options=(
   -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON -DQT_QMAKE_TARGET_MKSPEC=win32-g++
   -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DFEATURE_testlib=ON
@@ -60,8 +60,8 @@ qt_options=(
   -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_xml=OFF
   -DFEATURE_concurrent=OFF -DFEATURE_printsupport=OFF
   # graphics and input the game has no use for
-  -DINPUT_opengl=no -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF -DFEATURE_direct2d=OFF
-  -DFEATURE_directwrite=OFF -DFEATURE_tabletevent=OFF -DFEATURE_sessionmanager=OFF
+  -DINPUT_opengl=no -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF
+  -DFEATURE_tabletevent=OFF -DFEATURE_sessionmanager=OFF
   -DFEATURE_zstd=OFF -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_ico=OFF -DFEATURE_pdf=OFF
   -DFEATURE_movie=OFF -DFEATURE_systemtrayicon=OFF -DFEATURE_textodfwriter=OFF
   -DFEATURE_textmarkdownreader=OFF -DFEATURE_textmarkdownwriter=OFF
