@@ -8,6 +8,10 @@
       the Mirkaz (the hearts king in the centre) are, pixel for pixel, the atlas's pictures at
       that scale; at scale 2 that proves the double-size pictures rather than the ordinary ones
       blown up.
+  wine-screen.py smooth SCREEN X Y ATLAS@2X PERCENT
+      the same window at a scale between (125 %, 150 %): exit 0 when the card back on the shoe is
+      the double-size picture resampled to that scale, and smoothly: its edges blend into colours
+      the picture does not have, where a plain resize only repeats or drops its pixels.
 """
 import hashlib
 import struct
@@ -116,6 +120,59 @@ def pictures(screen, x, y, atlas, scale):
     return 1
 
 
+def resampled(rows, scale, width, height):
+    """rows (an RGB picture) resampled to width x height, bilinearly, as the scale maps it."""
+    src_h, src_w = len(rows), len(rows[0]) // 3
+    out = []
+    for j in range(height):
+        sy = min(max((j + 0.5) / scale - 0.5, 0), src_h - 1)
+        y0 = int(sy)
+        y1, fy = min(y0 + 1, src_h - 1), sy - int(sy)
+        line = bytearray(3 * width)
+        for i in range(width):
+            sx = min(max((i + 0.5) / scale - 0.5, 0), src_w - 1)
+            x0 = int(sx)
+            x1, fx = min(x0 + 1, src_w - 1), sx - int(sx)
+            for c in range(3):
+                top = rows[y0][3 * x0 + c] * (1 - fx) + rows[y0][3 * x1 + c] * fx
+                bottom = rows[y1][3 * x0 + c] * (1 - fx) + rows[y1][3 * x1 + c] * fx
+                line[3 * i + c] = int(top * (1 - fy) + bottom * fy + 0.5)
+        out.append(bytes(line))
+    return out
+
+
+def smooth(screen, x, y, atlas, percent):
+    _, _, atlas_rows = read_png(atlas)
+    ratio = percent / 100
+    w2, h2 = CARD_W * 2, CARD_H * 2
+    x0, y0 = (BACK % COLUMNS) * w2, (BACK // COLUMNS) * h2
+    back = [r[3 * x0:3 * (x0 + w2)] for r in atlas_rows[y0:y0 + h2]]
+    own = {r[i:i + 3] for r in back for i in range(0, len(r), 3)}
+    # The inside of the card, in screen pixels; its place is known to within a pixel each way, and
+    # the table lies below a menu bar of unknown height.
+    inset = int(INSET * ratio) + 1
+    w, h = int(CARD_W * ratio) - 2 * inset, int(CARD_H * ratio) - 2 * inset
+    want = [r[3 * inset:3 * (inset + w)] for r in resampled(back, ratio / 2, w + 2 * inset,
+                                                            h + 2 * inset)[inset:inset + h]]
+    left = x + int(SHOE[0] * ratio) + inset
+    best = None
+    for menu in range(int(MENU_BAR_MAX * ratio)):
+        top = y + menu + int(SHOE[1] * ratio) + inset
+        for dx in (-1, 0, 1):
+            # A quick look at every fourth row first: the right place is close on all of them.
+            rows = range(0, h, 4)
+            cost = sum(abs(a - b) for i in rows for a, b in zip(screen.row(left + dx, top + i, w), want[i]))
+            if best is None or cost < best[0]:
+                best = (cost, left + dx, top)
+    _, bx, by = best
+    drawn = [screen.row(bx, by + i, w) for i in range(h)]
+    difference = sum(abs(a - b) for r, q in zip(drawn, want) for a, b in zip(r, q)) / (3 * w * h)
+    blended = sum(r[i:i + 3] not in own for r in drawn for i in range(0, len(r), 3))
+    print(f"at {percent} %: mean difference {difference:.1f} from the resampled picture, "
+          f"{blended} of {w * h} pixels blended")
+    return 0 if difference <= 12 and blended * 50 >= w * h else 1
+
+
 def main(argv):
     screen = Screen(argv[2])
     if argv[1] == "digest":
@@ -127,6 +184,8 @@ def main(argv):
         return 0
     if argv[1] == "pictures":
         return pictures(screen, int(argv[3]), int(argv[4]), argv[5], int(argv[6]))
+    if argv[1] == "smooth":
+        return smooth(screen, int(argv[3]), int(argv[4]), argv[5], int(argv[6]))
     sys.exit(__doc__)
 
 

@@ -30,6 +30,16 @@ packages=(
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest
   nsis zip
 )
+
+# One Windows Qt on every host: 6.8, the first whose Windows side tells UI Automation clients what
+# the game announces; the host's Qt tools must be of the Windows Qt's version. Before Debian 13
+# the whole build runs in a Debian 13 root (windows/debian13), so that every host makes the same
+# files.
+. /etc/os-release
+if [ "${VERSION_ID:-99}" -lt 13 ]; then
+  say "Debian ${VERSION_ID} here: building in a Debian 13 root"
+  MIRKAZ_ROOT_PACKAGES="${packages[*]}" exec windows/debian13 scripts/windows.sh
+fi
 apt_need "${packages[@]}"
 
 # --- Qt for Windows, from the source of the build machine's own Qt --------------------------------
@@ -41,8 +51,8 @@ multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 # Only what the game and its window tests use: Core, Gui, Widgets, Test; the windows, offscreen
 # (with FreeType, for the tests) and minimal platforms; the Windows styles. Everything that has a
 # library of its own in Debian is built from Qt's bundled copy, so that nothing of the build
-# machine's is picked up. Text goes through GDI: Qt builds its DirectWrite font code whole only
-# together with Direct2D, which the game has no use for.
+# machine's is picked up. Direct2D and DirectWrite stay in: Qt 6.8's Windows font code does not
+# build without them.
 qt_options=(
   -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON -DQT_QMAKE_TARGET_MKSPEC=win32-g++
   -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DFEATURE_testlib=ON
@@ -50,8 +60,8 @@ qt_options=(
   -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_xml=OFF
   -DFEATURE_concurrent=OFF -DFEATURE_printsupport=OFF
   # graphics and input the game has no use for
-  -DINPUT_opengl=no -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF -DFEATURE_direct2d=OFF
-  -DFEATURE_directwrite=OFF -DFEATURE_tabletevent=OFF -DFEATURE_sessionmanager=OFF
+  -DINPUT_opengl=no -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF
+  -DFEATURE_tabletevent=OFF -DFEATURE_sessionmanager=OFF
   -DFEATURE_zstd=OFF -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_ico=OFF -DFEATURE_pdf=OFF
   -DFEATURE_movie=OFF -DFEATURE_systemtrayicon=OFF -DFEATURE_textodfwriter=OFF
   -DFEATURE_textmarkdownreader=OFF -DFEATURE_textmarkdownwriter=OFF
@@ -232,6 +242,7 @@ files=$out/installer-files.nsh
 setup=$out/mirkaz-$version-setup.exe
 makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DFOLDER="$root/$folder" \
   -DFILES="$root/$files" -DICON="$root/$out/src/app/generated/mirkaz.ico" \
+  -DPICTURE="$root/$out/src/app/generated/installer.bmp" \
   -DOUTFILE="$root/$setup" -DSIZE_KB="$(du -sk "$folder" | cut -f1)" windows/mirkaz.nsi
 
 say "Done in $(($(clock) - started)) s:"

@@ -1,5 +1,5 @@
-// Build-time renderer of the 56 table pictures and the icon sizes (PNG, raw pixels, a Windows
-// icon).
+// Build-time renderer of the 56 table pictures, the icon sizes (PNG, raw pixels, a Windows icon)
+// and the installer's picture.
 //
 // The faces come from a packaged SVG card deck, the back, the empty place and the two marks of a
 // spent shoe from our own drawings. Each atlas holds four pictures a row, composed opaque on the
@@ -175,6 +175,22 @@ void WriteWindowsIcon(const std::vector<QImage>& Sizes, const QString& Path) {
     }
 }
 
+// The picture beside the installer's last page, 164 x 314 as its wizard shows it: the game's
+// icon over the Mirkaz itself, on the table green.
+void WriteInstallerPicture(QSvgRenderer& Deck, QSvgRenderer& Icon, const QString& Path) {
+    QImage Picture(164, 314, QImage::Format_RGB32);
+    Picture.fill(TableGreen);
+    QPainter P(&Picture);
+    P.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    Icon.render(&P, QRectF(22, 24, 120, 120));
+    const QSizeF Card(CardWidth * 1.5, CardHeight * 1.5);
+    Deck.render(&P, FaceElement(2 * 13 + 12), QRectF(QPointF((164 - Card.width()) / 2, 160), Card));
+    P.end();
+    if (!Picture.save(Path, "BMP")) {
+        Fail("cannot write " + Path);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -252,5 +268,6 @@ int main(int argc, char** argv) {
         }
     }
     WriteWindowsIcon(WindowsSizes, Out + "/mirkaz.ico");
+    WriteInstallerPicture(*Deck, *Icon, Out + "/installer.bmp");
     return 0;
 }

@@ -76,5 +76,8 @@ void TApplication::Fail(TFailure Why) {
     }
     // Unbuffered, and no allocation on the way.
     std::fprintf(stderr, "%.*s\n", static_cast<int>(Line.size()), Line.data());
+    if (ShowFailure != nullptr) {
+        ShowFailure(Line);
+    }
     std::_Exit(Status);
 }

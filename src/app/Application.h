@@ -3,6 +3,8 @@
 
 #include <QApplication>
 
+#include <string_view>
+
 // Why the game cannot start or go on. Each ends the program with its own exit status (2 no
 // display, 3 no memory or no thread, 4 no file descriptors, 1 anything else) and one line on
 // standard error.
@@ -23,4 +25,6 @@ public:
     // Says why on standard error and ends the program at once: nothing more is asked of a system
     // that has already refused.
     [[noreturn]] static void Fail(TFailure Why);
+    // Shows Fail's line where standard error reaches no one; start-up sets it.
+    static inline void (*ShowFailure)(std::string_view Line) = nullptr;
 };

@@ -64,7 +64,12 @@ const QImage& TImageList::Picture(int Index, int Scale) const {
 }
 
 void TImageList::Draw(QPainter& Painter, int X, int Y, int Index) const {
-    const int Scale = Painter.device()->devicePixelRatio() > 1.0 ? 2 : 1;
+    const qreal Ratio = Painter.device()->devicePixelRatio();
+    const int Scale = Ratio > 1.0 ? 2 : 1;
+    // Between the scales the pictures were made for (125 %, 150 %, 300 %) they are resampled, and
+    // only smoothing keeps the pips and indices from going jagged; at their own scale they are
+    // copied pixel for pixel.
+    Painter.setRenderHint(QPainter::SmoothPixmapTransform, !qFuzzyCompare(Ratio, qreal(Scale)));
     // A picture that could not be made shows as an empty place, or as bare table if not even
     // that one could.
     const QImage* P = &Picture(Index, Scale);

@@ -15,7 +15,8 @@ public:
     TImageList();
 
     // Draws picture Index with its top-left corner at (X, Y), opaque, from the sharper set on a
-    // high-density screen; the empty place where the picture could not be unpacked.
+    // high-density screen, smoothly resampled at a scale between; the empty place where the
+    // picture could not be unpacked.
     void Draw(QPainter& Painter, int X, int Y, int Index) const;
     // One picture at scale 1 or 2, 71 x 96 or 142 x 192 pixels; null when there was no memory to
     // unpack it.

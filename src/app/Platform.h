@@ -1,6 +1,8 @@
 // What differs between the systems the game runs on, kept in this one place.
 #pragma once
 
+#include <string_view>
+
 namespace mirkaz::Platform {
 
 // Whether a display can be expected at all; when not, the game says so and exits at once
@@ -15,9 +17,18 @@ bool DisplayExpected();
 enum class TShortage { None, Memory, Threads, Files };
 TShortage StartupShortage();
 
+// Whether this launch hands over to a game already running in the player's session, which is
+// then brought to the front, and this one is to end: the habit of the system decides (on Windows
+// one game a session, elsewhere each launch its own game). Asked first thing at start-up.
+bool HandedToRunningGame();
+
 // Start-up's answer to a shortage: it says why and ends the program. Defined by start-up, which
 // asks StartupShortage first thing; a platform that can look earlier than that calls it itself
 // (on Linux: before the libraries' own start-up code, which already needs memory).
 [[noreturn]] void Refuse(TShortage Shortage);
+
+// Shows a line that start-up has already printed on standard error where the player would not
+// see it there: a windowed program on Windows has no standard error.
+void ShowFailure(std::string_view Line);
 
 } // namespace mirkaz::Platform

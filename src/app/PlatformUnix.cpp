@@ -21,6 +21,11 @@ bool DisplayExpected() {
            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
+// Every launch is a game of its own, as on any desktop here.
+bool HandedToRunningGame() {
+    return false;
+}
+
 namespace {
 
 // File descriptors the game may hold besides those it was started with: the display, the session
@@ -151,5 +156,8 @@ TShortage StartupShortage() {
     }
     return Found;
 }
+
+// A terminal, or the desktop's log, shows standard error.
+void ShowFailure(std::string_view) {}
 
 } // namespace mirkaz::Platform

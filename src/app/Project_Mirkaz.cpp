@@ -70,6 +70,10 @@ void mirkaz::Platform::Refuse(TShortage Shortage) {
 }
 
 int main(int argc, char** argv) {
+    TApplication::ShowFailure = &mirkaz::Platform::ShowFailure;
+    if (mirkaz::Platform::HandedToRunningGame()) {
+        return 0;
+    }
     if (!mirkaz::Platform::DisplayExpected()) {
         TApplication::Fail(TFailure::NoDisplay);
     }

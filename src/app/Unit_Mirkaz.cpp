@@ -9,6 +9,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -122,7 +123,12 @@ TForm1::TForm1(QWidget* Parent, TGame::TClock Clock)
     Form1 = this;
     setWindowTitle(ToQString(Texts::Title));
     setAccessibleName(ToQString(Spoken(Texts::Title)));
-    QFont Font("MS Sans Serif");
+    // The face is asked for by name; where the system has none of that name (a bitmap face that
+    // Wine and some Windows lack), the platform's own interface face, never a serif stand-in.
+    QFont Font(QStringLiteral("MS Sans Serif"));
+    Font.setFamilies({QStringLiteral("MS Sans Serif"),
+                      QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()});
+    Font.setStyleHint(QFont::SansSerif);
     Font.setPixelSize(11);
     setFont(Font);
 

@@ -7,7 +7,9 @@
 
 #include <QMenuBar>
 #include <QScreen>
+#include <QSet>
 #include <QStatusBar>
+#include <QtMath>
 #include <QtTest>
 
 class FitTest : public QObject {
@@ -78,6 +80,43 @@ private slots:
                 QCOMPARE(Frame.top(), Available.top());
             }
         }
+    }
+
+    // The table as this screen's scale shows it: at 100 % and 200 % the card back on the shoe is
+    // its picture pixel for pixel; at any other scale it is resampled smoothly, its edges blended
+    // into colours the picture does not have.
+    void tableAtThisScale() {
+        TForm1 Form;
+        Form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&Form));
+        QImage Shot = Form.Surface->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const qreal Ratio = Shot.devicePixelRatio();
+        Shot.setDevicePixelRatio(1);
+        const int Scale = Ratio > 1 ? 2 : 1;
+        QImage Back = Form.IList.Picture(mirkaz::PicBack, Scale);
+        Back.setDevicePixelRatio(1);
+        const QRect Card(qCeil(mirkaz::ShoeX * Ratio), qCeil(mirkaz::ShoeY * Ratio),
+                         qFloor(mirkaz::CardWidth * Ratio) - 1,
+                         qFloor(mirkaz::CardHeight * Ratio) - 1);
+        if (qFuzzyCompare(Ratio, qreal(Scale))) {
+            QCOMPARE(Shot.copy(Card.x(), Card.y(), Back.width(), Back.height()), Back);
+            return;
+        }
+        QSet<QRgb> Own;
+        for (int y = 0; y < Back.height(); ++y) {
+            for (int x = 0; x < Back.width(); ++x) {
+                Own.insert(Back.pixel(x, y));
+            }
+        }
+        int Blended = 0;
+        for (int y = Card.top(); y <= Card.bottom(); ++y) {
+            for (int x = Card.left(); x <= Card.right(); ++x) {
+                Blended += !Own.contains(Shot.pixel(x, y));
+            }
+        }
+        qInfo("at %.2f, %d of %d pixels of the shoe blended", Ratio, Blended,
+              Card.width() * Card.height());
+        QVERIFY(Blended * 50 >= Card.width() * Card.height());
     }
 };
 

@@ -9,12 +9,16 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
+#include <QSet>
 #include <QStatusBar>
+#include <QtMath>
 #include <QtTest>
 
 #include <QFile>
@@ -122,11 +126,29 @@ private slots:
         QVERIFY(Form->windowFlags() & Qt::WindowMinimizeButtonHint);
         QCOMPARE(Form->font().pixelSize(), 11);
         QCOMPARE(Form->font().family(), QStringLiteral("MS Sans Serif"));
+        QCOMPARE(Form->font().styleHint(), QFont::SansSerif);
         QCOMPARE(Form->Surface->palette().color(QPalette::Window), QColor(0, 128, 0));
         // The surface starts right under the menu bar: client (0, 0).
         QCOMPARE(Form->Surface->mapTo(Form.get(), QPoint(0, 0)),
                  QPoint(0, Form->menuBar()->height()));
         QVERIFY(Form->Surface->height() >= 353 + CardHeight);
+    }
+
+    // The face the text is drawn in: the one asked for where the system has it, otherwise the
+    // platform's own interface face, in the window, its menus and its status bar alike.
+    void fontFaceResolved() {
+        const QString Asked = QStringLiteral("MS Sans Serif");
+        const QString Expected =
+            QFontDatabase::hasFamily(Asked)
+                ? Asked
+                : QFontInfo(QFontDatabase::systemFont(QFontDatabase::GeneralFont)).family();
+        qInfo("resolved face: %s", qUtf8Printable(QFontInfo(Form->font()).family()));
+        for (const QWidget* W : std::initializer_list<const QWidget*>{
+                 Form.get(), Form->N1, Form->mnuHelp, Form->MainMenu, Form->Panels[0]}) {
+            const QFontInfo Got(W->font());
+            QCOMPARE(Got.family(), Expected);
+            QCOMPARE(Got.pixelSize(), 11);
+        }
     }
 
     void menuTree() {
@@ -314,6 +336,62 @@ private slots:
                 QCOMPARE(Picture, Atlas.copy((n % 4) * W, (n / 4) * H, W, H));
             }
         }
+    }
+
+    // At a scale between those the pictures were made for, a picture is resampled smoothly: its
+    // edges blend into colours the picture itself does not have, where a plain resize would only
+    // repeat or drop its pixels. It still is that picture, at that size and place.
+    void betweenScalesPicturesAreSmooth_data() {
+        QTest::addColumn<qreal>("Ratio");
+        QTest::addColumn<int>("Picture");
+        for (const qreal Ratio : {1.25, 1.5, 3.0}) {
+            for (const int Picture : {7 + 13, 37, PicBack}) {
+                QTest::addRow("%d%% picture %d", int(Ratio * 100), Picture) << Ratio << Picture;
+            }
+        }
+    }
+    void betweenScalesPicturesAreSmooth() {
+        QFETCH(qreal, Ratio);
+        QFETCH(int, Picture);
+        const int X = 8, Y = 16; // whole pixels at each of these scales
+        QImage Canvas(qCeil(100 * Ratio), qCeil(130 * Ratio), QImage::Format_RGB32);
+        Canvas.setDevicePixelRatio(Ratio);
+        Canvas.fill(Qt::black);
+        {
+            QPainter P(&Canvas);
+            Form->IList.Draw(P, X, Y, Picture);
+        }
+        Canvas.setDevicePixelRatio(1);
+        QImage Source = Form->IList.Picture(Picture, 2);
+        Source.setDevicePixelRatio(1);
+        const QSize Size(qRound(CardWidth * Ratio), qRound(CardHeight * Ratio));
+        const QImage Expected = Source.scaled(Size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                    .convertToFormat(QImage::Format_RGB32);
+        // Inside the card's rounded corners, which blend with the table.
+        const int Inset = qRound(4 * Ratio);
+        const QRect Inside(Inset, Inset, Size.width() - 2 * Inset, Size.height() - 2 * Inset);
+        QSet<QRgb> Own;
+        for (int y = 0; y < Source.height(); ++y) {
+            for (int x = 0; x < Source.width(); ++x) {
+                Own.insert(Source.pixel(x, y));
+            }
+        }
+        int Blended = 0;
+        qint64 Difference = 0;
+        for (int y = Inside.top(); y <= Inside.bottom(); ++y) {
+            for (int x = Inside.left(); x <= Inside.right(); ++x) {
+                const QRgb Drawn = Canvas.pixel(qRound(X * Ratio) + x, qRound(Y * Ratio) + y);
+                const QRgb Want = Expected.pixel(x, y);
+                Blended += !Own.contains(Drawn);
+                Difference += qAbs(qRed(Drawn) - qRed(Want)) + qAbs(qGreen(Drawn) - qGreen(Want)) +
+                              qAbs(qBlue(Drawn) - qBlue(Want));
+            }
+        }
+        const qint64 Pixels = qint64(Inside.width()) * Inside.height();
+        qInfo("%d of %lld pixels blended, mean difference %.1f", Blended, Pixels,
+              double(Difference) / double(3 * Pixels));
+        QVERIFY(Blended * 50 >= Pixels);
+        QVERIFY(Difference <= 8 * 3 * Pixels);
     }
 
     void highDensityAtlasIsTwiceTheSize() {
