@@ -8,11 +8,25 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <random>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace mirkaz::test {
+
+// A number below N from Rng, the same with every C++ library: the standard's distributions and
+// std::shuffle are each library's own, and the browser build's is not the desktop's.
+inline std::size_t Below(std::mt19937& Rng, std::size_t N) {
+    return static_cast<std::size_t>(Rng()) % N;
+}
+
+template <class T> void Shuffle(std::vector<T>& Items, std::mt19937& Rng) {
+    for (std::size_t i = Items.size(); i > 1; --i) {
+        std::swap(Items[i - 1], Items[Below(Rng, i)]);
+    }
+}
 
 // Small positions: the base complete but for the top few cards of some piles, and those cards
 // spread over the reserve, the store and the shoe in a random order, at any pass. The cards not in
@@ -43,7 +57,7 @@ public:
                 Out.push_back(TCard(Top->Suit, Top->Rank));
             }
         }
-        std::shuffle(Out.begin(), Out.end(), Rng);
+        Shuffle(Out, Rng);
         std::vector<TCard> Shoe;
         int Reserve = 0, Store = 0;
         for (const TCard& C : Out) {
@@ -67,7 +81,7 @@ private:
     int MaxTake;
     bool LastPassOnly;
 
-    int Pick(int N) { return std::uniform_int_distribution<int>(0, N - 1)(Rng); }
+    int Pick(int N) { return static_cast<int>(Below(Rng, static_cast<std::size_t>(N))); }
 
     // The named cards first in the shoe, in order; the other identities absent after them.
     void SetShoe(TGame& G, const std::vector<TCard>& In) {
@@ -85,7 +99,7 @@ private:
                 Absent.back().Present = false;
             }
         }
-        std::shuffle(Absent.begin(), Absent.end(), Rng);
+        Shuffle(Absent, Rng);
         for (const TCard& C : Absent) {
             G.Deck.Cards.at(Slot++) = C;
         }
@@ -124,11 +138,8 @@ void ForLatePositions(unsigned FirstSeed, int Deals, int MaxOut, TTake Take) {
                 Take(G);
                 break;
             }
-            const bool Random = std::uniform_int_distribution<int>(0, 5)(Rng) == 0;
-            PlayMove(
-                G, Random
-                       ? Moves[std::uniform_int_distribution<std::size_t>(0, Moves.size() - 1)(Rng)]
-                       : GreedyMove(P));
+            const bool Random = Below(Rng, 6) == 0;
+            PlayMove(G, Random ? Moves[Below(Rng, Moves.size())] : GreedyMove(P));
         }
     }
 }
@@ -156,13 +167,11 @@ void ForLastPassPositions(unsigned FirstSeed, int Deals, bool Lazy, TTake Take) 
                 Take(G);
                 ++Taken;
             }
-            const bool Random = std::uniform_int_distribution<int>(0, 5)(Rng) == 0;
+            const bool Random = Below(Rng, 6) == 0;
             if (Lazy && !LastPass) {
                 PlayMove(G, TMove{});
             } else {
-                PlayMove(G, Random ? Moves[std::uniform_int_distribution<std::size_t>(
-                                         0, Moves.size() - 1)(Rng)]
-                                   : GreedyMove(P));
+                PlayMove(G, Random ? Moves[Below(Rng, Moves.size())] : GreedyMove(P));
             }
         }
     }
@@ -186,9 +195,7 @@ inline void LayOutTrap(TGame& G, int RedealsLeft, std::mt19937* Shuffle = nullpt
     std::vector<std::string_view> Shoe{"Js", "9d", "9d",  "Jh",  "Jh", "Qs",
                                        "8d", "8d", "10h", "10h", "10s"};
     if (Shuffle != nullptr) {
-        auto Pick = [Shuffle](std::size_t N) {
-            return std::uniform_int_distribution<std::size_t>(0, N - 1)(*Shuffle);
-        };
+        auto Pick = [Shuffle](std::size_t N) { return Below(*Shuffle, N); };
         for (std::size_t Swaps = 1 + Pick(3); Swaps > 0; --Swaps) {
             std::swap(Shoe[Pick(Shoe.size())], Shoe[Pick(Shoe.size())]);
         }
@@ -213,8 +220,8 @@ inline void LayOutSave(TGame& G, std::mt19937* Shuffle = nullptr) {
     }
     std::vector<std::string_view> Store{"Jh", "Jc", "10s", "Js", "6d"}, Shoe{"7d", "8d", "5d"};
     if (Shuffle != nullptr) {
-        std::shuffle(Store.begin(), Store.end(), *Shuffle);
-        std::shuffle(Shoe.begin(), Shoe.end(), *Shuffle);
+        mirkaz::test::Shuffle(Store, *Shuffle);
+        mirkaz::test::Shuffle(Shoe, *Shuffle);
     }
     Pos.Pile(AreaStore, 0, Store);
     Pos.Shoe(Shoe);

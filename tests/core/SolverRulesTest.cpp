@@ -73,7 +73,7 @@ private:
         std::vector<TCase> All;
         for (const bool LastPass : {false, true}) {
             TSmallPositions Gen(LastPass ? 31 : 37, 9, LastPass);
-            for (int i = 0; i < 300; ++i) {
+            for (int i = 0; i < 400; ++i) {
                 TFakeWindow W;
                 TGame G(W, &SeedClock);
                 Gen.LayOut(G);
@@ -86,7 +86,7 @@ private:
         AddFamily(All, "the trap", 150, [](TGame& G, std::mt19937* Rng) { LayOutTrap(G, 1, Rng); });
         AddFamily(All, "the trap with a pass to spare", 0,
                   [](TGame& G, std::mt19937* Rng) { LayOutTrap(G, 2, Rng); });
-        AddFamily(All, "the card that must be saved", 60, LayOutSave);
+        AddFamily(All, "the card that must be saved", 120, LayOutSave);
         return All;
     }
 };
@@ -349,7 +349,7 @@ TEST_F(SolverRules, TheDigCheckCatchesAnUnsoundRule) {
     int Applied = 0;
     const auto Broken = CheckDig(
         Cases(), [](const TCase&) { return true; }, Applied);
-    EXPECT_GE(Broken.size(), 2U);
+    EXPECT_GE(Broken.size(), 2U) << ::testing::PrintToString(Broken);
     EXPECT_NE(std::find(Broken.begin(), Broken.end(), "the card that must be saved"), Broken.end());
 }
 
@@ -488,8 +488,7 @@ TEST(SolverKeys, KeptUpToDateAlongAnyLine) {
             if (L.Size == 0 || IsWon(N.P)) {
                 break;
             }
-            const TMove M = L.Moves[std::uniform_int_distribution<std::size_t>(
-                0, static_cast<std::size_t>(L.Size - 1))(Rng)];
+            const TMove M = L.Moves[Below(Rng, static_cast<std::size_t>(L.Size))];
             const int Waiting = solver::WaitingPile(N.P, L);
             if (Waiting >= 0 && M.Kind == TMoveKind::Shoe) {
                 solver::WaitForTwin(N, Waiting, K);

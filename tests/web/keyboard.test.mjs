@@ -54,7 +54,7 @@ describe('deal 2 by keyboard, heard as on the desktop', () => {
     const buttons = tree.filter((n) => n.role === 'button').map((n) => n.name);
     // Deal 2 (its store, the diamonds ace on reserve 5, the diamonds king on base 4) as the
     // desktop's screen reader test lays it out.
-    for (const name of ['Колода, карты есть', 'Склад, девятка треф', 'Резерв 5, туз бубен', 'Мирказ, король червей',
+    for (const name of ['Колода, 86 карт, раздача 1 из 3', 'Склад, девятка треф', 'Резерв 5, туз бубен', 'Мирказ, король червей',
       'Основание 4, король бубен', 'Основание 2, туз червей']) {
       assert.ok(buttons.includes(name), `${name} among ${buttons}`);
     }
@@ -64,7 +64,7 @@ describe('deal 2 by keyboard, heard as on the desktop', () => {
     assert.ok(tree.some((n) => n.role === 'group' && n.name === 'Стол'));
     assert.equal(tree.filter((n) => n.live === 'polite').length, 1);
     assert.ok(places.every((p) => !/[:—–]|\.\.\./.test(p)), 'no colon, dash or ellipsis to be spelled out');
-    assert.equal(await focusedName(page), 'Колода, карты есть');
+    assert.equal(await focusedName(page), 'Колода, 86 карт, раздача 1 из 3');
   });
 
   // Each key with what is heard after it: the place the focus comes to, or the news.
@@ -91,7 +91,7 @@ describe('deal 2 by keyboard, heard as on the desktop', () => {
     ['ArrowLeft', { focus: 'Резерв 6, четвёрка пик' }],
     ['ArrowUp', { focus: 'Резерв 5, пусто' }],
     ['Enter', { news: 'двойка бубен в резерв 5. Склад, девятка треф' }],
-    ['ArrowRight', { focus: 'Колода, карты есть' }],
+    ['ArrowRight', { focus: 'Колода, 85 карт, раздача 1 из 3' }],
     ['Space', { news: 'семёрка червей' }],
     ['Ctrl+KeyZ', { news: 'Отмена, семёрка червей. Склад, девятка треф' }],
     ['KeyH', { focus: 'Подсказка, Резерв 5, двойка бубен' }],
@@ -211,7 +211,7 @@ describe('the keyboard elsewhere', () => {
     assert.equal(await focusedName(page), 'Об авторе');
     await page.keyboard.press('Escape');
     await page.keyboard.press('Escape');
-    assert.equal(await focusedName(page), 'Колода, карты есть');
+    assert.equal(await focusedName(page), 'Колода, 86 карт, раздача 1 из 3');
     // A mouse click hides the frame and leaves the keyboard where it was.
     await page.keyboard.press('ArrowDown');
     assert.notEqual((await tableOf(page)).frame, null);

@@ -221,7 +221,7 @@ describe('a table of clicks on deal 7', () => {
     const before = await tableOf(page);
     await page.keyboard.press('F2');
     assertFreshDeal(await tableOf(page), before);
-    assert.deepEqual(await said(page), ['Новая игра. Осталось раздач 3. Колода, карты есть']);
+    assert.deepEqual(await said(page), ['Новая игра. Осталось раздач 3. Колода, 86 карт, раздача 1 из 3']);
   });
 
   test('«Новая игра» in the menu deals anew too', async () => {
@@ -232,7 +232,7 @@ describe('a table of clicks on deal 7', () => {
     const before = await tableOf(page);
     await page.click('#menu-new-game');
     assertFreshDeal(await tableOf(page), before);
-    assert.deepEqual(await said(page), ['Новая игра. Колода, карты есть']);
+    assert.deepEqual(await said(page), ['Новая игра. Колода, 86 карт, раздача 1 из 3']);
     assert.equal(await page.$eval('#popup-game', (p) => p.hidden), true);
   });
 });
