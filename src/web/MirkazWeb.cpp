@@ -1,5 +1,6 @@
 // The C interface the page and the hint worker call: one game, its keyboard place, its hint, and
 // the table in words and picture numbers, handed over as JSON.
+#include "ByEar.h"
 #include "Cursor.h"
 #include "Describe.h"
 #include "Game.h"
@@ -153,6 +154,16 @@ public:
         const std::string News =
             TellOutcome(Before, SceneOf(Game, Panels), Command, Place, !Boxes.empty());
         return Outcome(Quiet ? std::string() : News);
+    }
+
+    // The frame brought to Place by a key. A screen reader reads a place as the focus comes to it,
+    // but not one that has it already: a place framed again is said as news.
+    std::string Frame(int Place) {
+        const bool Moved = Place != Cursor;
+        HintWords = {};
+        Cursor = Place;
+        KeyboardActive = true;
+        return Outcome(Moved ? std::string() : DescribePlace(Game, Place));
     }
 
     std::string Outcome(std::string_view News) {
@@ -315,20 +326,58 @@ const char* mirkaz_new_game() {
 }
 
 // The keyboard's frame: an arrow (0 left, 1 right, 2 up, 3 down), or a step round all places.
+// An arrow at the table's edge says the place again.
 const char* mirkaz_cursor_move(int Direction) {
     static constexpr std::array<TDirection, 4> Directions{TDirection::Left, TDirection::Right,
                                                           TDirection::Up, TDirection::Down};
-    Web->HintWords = {};
-    Web->Cursor = MoveCursor(Web->Cursor, Directions.at(static_cast<std::size_t>(Direction & 3)));
-    Web->KeyboardActive = true;
-    return mirkaz_view();
+    return Reply(Web->Frame(
+        MoveCursor(Web->Cursor, Directions.at(static_cast<std::size_t>(Direction & 3)))));
 }
 
 const char* mirkaz_cursor_cycle(int Step) {
-    Web->HintWords = {};
-    Web->Cursor = CyclePlace(Web->Cursor, Step);
+    return Reply(Web->Frame(CyclePlace(Web->Cursor, Step)));
+}
+
+// A jump of the frame: Kind 0 to base pile Number (1 to 8), 1 to reserve place Number, 2 to the
+// store, 3 to the shoe.
+const char* mirkaz_jump(int Kind, int Number) {
+    static constexpr std::array<TJump, 4> Kinds{TJump::Base, TJump::Reserve, TJump::Store,
+                                                TJump::Shoe};
+    const int Place = JumpPlace(Kinds.at(static_cast<std::size_t>(Kind & 3)), Number);
+    return Reply(Place >= 0 && Place < PlaceCount ? Web->Frame(Place) : Web->Outcome({}));
+}
+
+// Enter on the framed place: a picked card sent to the pile that takes it, otherwise the place
+// pressed as Space presses it.
+const char* mirkaz_enter() {
     Web->KeyboardActive = true;
-    return mirkaz_view();
+    const int Target = EnterPlace(Web->Game, Web->Cursor);
+    if (Target < 0) {
+        Web->HintWords = {};
+        return Reply(Web->Outcome(Texts::NowhereToGo));
+    }
+    return mirkaz_press(Target, 1);
+}
+
+// T: a card turned from the shoe, wherever the frame is.
+const char* mirkaz_turn() {
+    return mirkaz_press(ShoePlace, 1);
+}
+
+// Escape: the pick dropped, and said so.
+const char* mirkaz_escape() {
+    Web->HintWords = {};
+    const std::string News = TellDrop(Web->Game);
+    Web->Game.DropPick();
+    return Reply(Web->Outcome(News));
+}
+
+// What a listening player asks for: 0 what each base pile needs, 1 the reserve, 2 the pick.
+const char* mirkaz_tell(int What) {
+    Web->HintWords = {};
+    return Reply(Web->Outcome(What == 0   ? TellBaseNeeds(Web->Game)
+                              : What == 1 ? TellReserve(Web->Game)
+                                          : TellPick(Web->Game)));
 }
 
 // Focus came to a place by other means (a screen reader's own navigation): the frame follows.

@@ -276,10 +276,13 @@ function act(call) {
   deliver(json(call()));
 }
 
-function keyView(call) {
-  const view = json(call());
-  paint(view);
-  focusCursor();
+// A key that moves the frame or asks what lies where: the table repainted, the keyboard on the
+// framed place, and what the core says of it (the place again when the frame stayed).
+function frame(call) {
+  if (boxOpen || !core) {
+    return;
+  }
+  deliver(json(call()));
 }
 
 const commands = {
@@ -293,15 +296,28 @@ const commands = {
   author: () => queueBox(text('Title'), text('Author'), null),
   exit: () => exitGame(),
   press: () => act(() => core._mirkaz_press(shown.cursor, 1)),
-  left: () => keyView(() => core._mirkaz_cursor_move(0)),
-  right: () => keyView(() => core._mirkaz_cursor_move(1)),
-  up: () => keyView(() => core._mirkaz_cursor_move(2)),
-  down: () => keyView(() => core._mirkaz_cursor_move(3)),
-  next: () => keyView(() => core._mirkaz_cursor_cycle(1)),
-  previous: () => keyView(() => core._mirkaz_cursor_cycle(-1)),
+  enter: () => act(() => core._mirkaz_enter()),
+  turn: () => act(() => core._mirkaz_turn()),
+  drop: () => act(() => core._mirkaz_escape()),
+  left: () => frame(() => core._mirkaz_cursor_move(0)),
+  right: () => frame(() => core._mirkaz_cursor_move(1)),
+  up: () => frame(() => core._mirkaz_cursor_move(2)),
+  down: () => frame(() => core._mirkaz_cursor_move(3)),
+  next: () => frame(() => core._mirkaz_cursor_cycle(1)),
+  previous: () => frame(() => core._mirkaz_cursor_cycle(-1)),
+  shoe: () => frame(() => core._mirkaz_jump(3, 0)),
+  store: () => frame(() => core._mirkaz_jump(2, 0)),
+  needs: () => frame(() => core._mirkaz_tell(0)),
+  reserve: () => frame(() => core._mirkaz_tell(1)),
+  pick: () => frame(() => core._mirkaz_tell(2)),
   hint: () => hints.ask(),
   menu: () => openMenuBar(),
 };
+// Playing by ear: 1 to 8 jump to the reserve places, with Shift to the base piles.
+for (let n = 1; n <= 8; n++) {
+  commands[`reserve${n}`] = () => frame(() => core._mirkaz_jump(1, n));
+  commands[`base${n}`] = () => frame(() => core._mirkaz_jump(0, n));
+}
 
 // Keys by name: modifiers first, letters by their place on the keyboard (so that a Russian
 // layout works alike), others by what they mean. The menu's shortcuts work anywhere in the
@@ -321,13 +337,27 @@ const tableKeys = {
   Tab: 'next',
   'Shift+Tab': 'previous',
   Space: 'press',
-  Enter: 'press',
+  Enter: 'enter',
+  Escape: 'drop',
   KeyH: 'hint',
   'Shift+KeyH': 'hint',
+  KeyT: 'turn',
+  KeyB: 'needs',
+  KeyR: 'reserve',
+  KeyP: 'pick',
+  Digit0: 'shoe',
+  Digit9: 'store',
+  0: 'shoe', // the keypad's digits, with Num Lock on
+  9: 'store',
 };
+for (let n = 1; n <= 8; n++) {
+  tableKeys[`Digit${n}`] = `reserve${n}`;
+  tableKeys[n] = `reserve${n}`;
+  tableKeys[`Shift+Digit${n}`] = `base${n}`;
+}
 
 function keyName(event) {
-  const key = /^Key[A-Z]$/.test(event.code) ? event.code : event.key === ' ' ? 'Space' : event.key;
+  const key = /^(Key[A-Z]|Digit[0-9])$/.test(event.code) ? event.code : event.key === ' ' ? 'Space' : event.key;
   return (event.ctrlKey ? 'Ctrl+' : '') + (event.altKey ? 'Alt+' : '') + (event.metaKey ? 'Meta+' : '') +
     (event.shiftKey ? 'Shift+' : '') + key;
 }

@@ -101,6 +101,36 @@ describe('deal 2 by keyboard, heard as on the desktop', () => {
     ['ArrowDown', { focus: 'Мирказ, король червей' }],
     ['Tab', { focus: 'Основание 5, король бубен' }],
     ['Shift+Tab', { focus: 'Мирказ, король червей' }],
+    // The keys for playing by ear, as on the desktop. The store holds the clubs nine, reserve 5
+    // the diamonds two, base pile 4 the diamonds ace; the shoe's next card is the hearts seven.
+    ['Digit0', { focus: 'Колода, 85 карт, раздача 1 из 3' }],
+    ['ArrowUp', { news: 'Колода, 85 карт, раздача 1 из 3' }],
+    ['Digit0', { news: 'Колода, 85 карт, раздача 1 из 3' }],
+    ['KeyB', {
+      news: 'Нужны туз пик на 1 и 3, двойка червей на 2, двойка бубен на 4, туз бубен на 5, ' +
+        'туз треф на 6 и 8, туз червей на 7',
+    }],
+    ['KeyR', {
+      news: 'Резерв, 1 двойка треф, 2 семёрка бубен, 3 валет червей, 4 тройка червей, ' +
+        '5 двойка бубен, 6 четвёрка пик, 7 десятка червей, 8 девятка пик',
+    }],
+    ['KeyP', { news: 'Ничего не выбрано' }],
+    ['Digit5', { focus: 'Резерв 5, двойка бубен' }],
+    ['Space', { news: 'Выбрано, двойка бубен' }],
+    ['KeyP', { news: 'Выбрано, двойка бубен, из резерва 5' }],
+    ['Escape', { news: 'Выбор снят' }],
+    ['Escape', { news: 'Ничего не выбрано' }],
+    ['Space', { news: 'Выбрано, двойка бубен' }],
+    ['Enter', { news: 'двойка бубен на основание 4. Резерв 5, пусто' }],
+    ['KeyT', { news: 'семёрка червей' }],
+    ['Digit9', { focus: 'Склад, семёрка червей' }],
+    ['Space', { news: 'Выбрано, семёрка червей' }],
+    ['Enter', { news: 'семёрка червей в резерв 5. Склад, девятка треф' }],
+    ['Space', { news: 'Выбрано, девятка треф' }],
+    ['Enter', { news: 'Некуда положить' }],
+    ['Escape', { news: 'Выбор снят' }],
+    ['Shift+Digit4', { focus: 'Основание 4, двойка бубен' }],
+    ['ArrowRight', { focus: 'Мирказ, король червей' }],
   ];
   for (const [key, heard] of keys) {
     test(`${key}: ${heard.focus || heard.news}`, async () => {
@@ -196,6 +226,7 @@ describe('deal 2 by keyboard, heard as on the desktop', () => {
 describe('the keyboard elsewhere', () => {
   test('F10 reaches the menu, arrows walk it, Escape returns to the table', async () => {
     const page = await openGame(run);
+    await listen(page);
     await page.keyboard.press('F10');
     assert.equal(await focusedName(page), 'Игра');
     await page.keyboard.press('ArrowDown');
@@ -212,6 +243,8 @@ describe('the keyboard elsewhere', () => {
     await page.keyboard.press('Escape');
     await page.keyboard.press('Escape');
     assert.equal(await focusedName(page), 'Колода, 86 карт, раздача 1 из 3');
+    // The menu's Escape is the menu's alone: no pick dropped on the table behind it.
+    assert.deepEqual(await said(page), []);
     // A mouse click hides the frame and leaves the keyboard where it was.
     await page.keyboard.press('ArrowDown');
     assert.notEqual((await tableOf(page)).frame, null);
