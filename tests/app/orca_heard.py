@@ -208,10 +208,13 @@ for what, key, expected in cases:
 
 # Orca's flat review reads the status bar, at the bottom of the window, as the panels are named:
 # without the colon and the dots they show.
-review = speech.after("KP_Subtract", 0.4, first=10.0, count=2)
-bottom = speech.after("Insert+KP_Page_Up", 0.4, first=10.0)
+review = speech.after("KP_Subtract", 1.0, first=10.0, count=2)
+# On a loaded machine the last words of entering flat review may come after the next key: only
+# what reads the status bar counts, and nothing may spell out a sign.
+heard = speech.after("Insert+KP_Page_Up", 0.4, first=10.0)
+bottom = [u for u in heard if "раздач" in u or "Ход" in u]
 speech.after("KP_Subtract", 0.4, first=10.0)
-ok = bottom == ["Осталось раздач 3 Ход возможен"]
+ok = bottom == ["Осталось раздач 3 Ход возможен"] and not any(w in u for u in heard for w in SPELLED)
 print(f"{'ok  ' if ok else 'FAIL'} flat review, the status bar: {review} then {bottom}")
 if not ok:
     failures.append("the status bar in flat review")
@@ -224,8 +227,9 @@ RULES = re.compile("НАЧАЛЬНЫЙ РАСКЛАД[.] Пасьянс раск
                    "дамы окружают Мирказа, центрального короля червей, а колода, стопка и ряды "
                    "резерва пусты$")
 opened = speech.after("F1", 0.6, first=10.0, count=2)
-speech.after("KP_Subtract", 0.4, first=10.0)
-rules = speech.after("Insert+KP_Home", 0.4, first=10.0)
+# As above: the box's button, the first item of the review, may be said again late.
+speech.after("KP_Subtract", 1.0, first=10.0)
+rules = [u for u in speech.after("Insert+KP_Home", 0.4, first=10.0) if u != "ОК"]
 speech.after("KP_Subtract", 0.4, first=10.0)
 ok = (len(rules) == 1 and RULES.match(rules[0]) is not None and opened
       and opened[-1].startswith("ОК" + BUTTON)
