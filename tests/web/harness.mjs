@@ -221,9 +221,17 @@ export async function clickPlace(page, place, button = 'left') {
   await clickTable(page, x, y, button);
 }
 
+// Closes the open box with Enter and waits for the page to have done what follows: the box's
+// close event, which shows the next box or the table as the action left it, comes as a task of
+// its own after the box is already shut.
 export async function closeBox(page) {
+  await page.evaluate(() => {
+    globalThis.testBoxClosed = new Promise((done) => {
+      document.getElementById('box').addEventListener('close', () => setTimeout(done, 0), { once: true });
+    });
+  });
   await page.keyboard.press('Enter');
-  await page.waitForFunction(() => !document.getElementById('box').open);
+  await page.evaluate(() => globalThis.testBoxClosed);
 }
 
 // Waits for the page to have taken in what was done: two frames.
