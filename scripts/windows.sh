@@ -67,8 +67,9 @@ qt_options=(
   -DFEATURE_textmarkdownreader=OFF -DFEATURE_textmarkdownwriter=OFF
   -DFEATURE_undocommand=OFF -DFEATURE_sharedmemory=OFF -DFEATURE_systemsemaphore=OFF
   # widgets: the window is a menu bar, a status bar, labels and message boxes (the Windows styles
-  # also need graphics view, MDI area, dock widget, command link button and input dialog)
-  -DFEATURE_graphicseffect=OFF -DFEATURE_calendarwidget=OFF -DFEATURE_datetimeedit=OFF
+  # also need graphics view and effects, MDI area, dock widget, command link button and input
+  # dialog)
+  -DFEATURE_calendarwidget=OFF -DFEATURE_datetimeedit=OFF
   -DFEATURE_lcdnumber=OFF -DFEATURE_dial=OFF -DFEATURE_toolbox=OFF -DFEATURE_splashscreen=OFF
   -DFEATURE_fontcombobox=OFF -DFEATURE_filedialog=OFF -DFEATURE_fontdialog=OFF
   -DFEATURE_colordialog=OFF -DFEATURE_errormessage=OFF -DFEATURE_progressdialog=OFF
@@ -118,17 +119,27 @@ build_qt() {
   local work=$cache/work-$qt_version
   local t0
   t0=$(clock)
-  rm -rf "$work" "$qt"
-  mkdir -p "$work"
-  if ! apt-cache showsrc qt6-base 2>/dev/null | grep -qx "Version: $qt_version"; then
-    say "Adding Debian's source lines to apt"
-    add_source_lines
+  rm -rf "$qt"
+  # A build cut short (or one of other options) is taken up where it stopped: the source fetched
+  # whole is kept, and the build folder is configured again, which rebuilds only what changed.
+  if [ -f "$work/.fetched" ]; then
+    say "Taking up the Windows Qt build left in $work"
+    # Configured afresh from these options alone: an option left out must not live on.
+    rm -f "$work/build/CMakeCache.txt"
+  else
+    rm -rf "$work"
+    mkdir -p "$work"
+    if ! apt-cache showsrc qt6-base 2>/dev/null | grep -qx "Version: $qt_version"; then
+      say "Adding Debian's source lines to apt"
+      add_source_lines
+    fi
+    say "Fetching Debian's source of qt6-base $qt_version"
+    (cd "$work" && apt-get source -qq --only-source "qt6-base=$qt_version" >/dev/null 2>&1) || {
+      echo "apt-get source qt6-base=$qt_version failed" >&2
+      exit 1
+    }
+    touch "$work/.fetched"
   fi
-  say "Fetching Debian's source of qt6-base $qt_version"
-  (cd "$work" && apt-get source -qq --only-source "qt6-base=$qt_version" >/dev/null 2>&1) || {
-    echo "apt-get source qt6-base=$qt_version failed" >&2
-    exit 1
-  }
   local src
   src=$(find "$work" -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
 
