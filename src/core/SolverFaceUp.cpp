@@ -20,7 +20,7 @@ void TakeFree(std::array<std::uint8_t, ReservePlaces>& Reserve, std::uint8_t Car
     auto At = std::find(Reserve.begin(), Reserve.end(), Card);
     if (At != Reserve.end()) {
         *At = NoCard;
-        std::sort(Reserve.begin(), Reserve.end());
+        SortReserve(Reserve);
     }
 }
 
@@ -175,7 +175,7 @@ TFaceUp::TOutcome TFaceUp::Explore(TState S) {
     if (S.Height > 0 && S.Reserve.back() == NoCard) {
         TState Next = S;
         Next.Reserve.back() = Store[--Next.Height];
-        std::sort(Next.Reserve.begin(), Next.Reserve.end());
+        SortReserve(Next.Reserve);
         if (Try(Next)) {
             return TOutcome::Won;
         }
@@ -330,7 +330,7 @@ void TPooled::Settle(TState& S) {
             bool Played = true;
             if (Parked != S.Reserve.end()) {
                 *Parked = NoCard;
-                std::sort(S.Reserve.begin(), S.Reserve.end());
+                SortReserve(S.Reserve);
             } else if (InPool(S, Card, true)) {
             } else if (Empty(S.Pool) && S.Height > 0 && Store[S.Height - 1U] == Card) {
                 --S.Height;
@@ -384,7 +384,7 @@ TPooled::TOutcome TPooled::Explore(TState S) {
             Next.Pool = {};
             Next.PoolKey = {};
         }
-        std::sort(Next.Reserve.begin(), Next.Reserve.end());
+        SortReserve(Next.Reserve);
         if (Try(Next)) {
             return TOutcome::Won;
         }

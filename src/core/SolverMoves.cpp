@@ -198,12 +198,12 @@ void ApplyMove(TPosition& P, const TMove& M, const TSlots& Slots, TKey& K) {
         const std::uint8_t Card = PopStore(P, K);
         K ^= Zobrist.Reserve[Card][static_cast<std::size_t>(ReserveCount(P, Card))];
         *std::find(P.Reserve.begin(), P.Reserve.end(), NoCard) = Card;
-        std::sort(P.Reserve.begin(), P.Reserve.end());
+        SortReserve(P.Reserve);
         return;
     }
     case TMoveKind::ReserveToBase: {
         *std::find(P.Reserve.rbegin(), P.Reserve.rend(), M.Card) = NoCard;
-        std::sort(P.Reserve.begin(), P.Reserve.end());
+        SortReserve(P.Reserve);
         K ^= Zobrist.Reserve[M.Card][static_cast<std::size_t>(ReserveCount(P, M.Card))];
         PutOnBase(P, M.Pile, M.Card, K);
         return;
@@ -620,7 +620,7 @@ TPosition PositionOf(const TGame& Game) {
             P.Reserve[static_cast<std::size_t>(r)] = static_cast<std::uint8_t>(Top);
         }
     }
-    std::sort(P.Reserve.begin(), P.Reserve.end());
+    SortReserve(P.Reserve);
     // An empty base pile reads as the first slot of pile 0, as it does in the game; after a deal
     // no base pile is ever empty.
     for (int p = 0; p < BasePiles; ++p) {

@@ -20,6 +20,20 @@ inline constexpr int QueenRank = 11;
 inline constexpr std::uint8_t NoPlace = 0xFF;
 
 inline constexpr std::array<int, 8> OuterPiles{0, 1, 2, 3, 5, 6, 7, 8};
+
+// The reserve in its one order, empty places last: places are interchangeable, so positions that
+// differ only in where a card lies are the same. Eight places: an insertion sort, which the
+// compilers also see through (GCC 14 takes std::sort's unrolled pivot for a write past the end).
+inline void SortReserve(std::array<std::uint8_t, ReservePlaces>& Reserve) {
+    for (std::size_t i = 1; i < Reserve.size(); ++i) {
+        const std::uint8_t Card = Reserve[i];
+        std::size_t j = i;
+        for (; j > 0 && Reserve[j - 1] > Card; --j) {
+            Reserve[j] = Reserve[j - 1];
+        }
+        Reserve[j] = Card;
+    }
+}
 // The other pile of the same suit: 0 and 2, 3 and 5, 6 and 8, 1 and 7.
 inline constexpr std::array<int, BasePiles> TwinPile{2, 7, 0, 5, 4, 3, 8, 1, 6};
 // The two piles of each suit, by suit: clubs, diamonds, hearts, spades.
