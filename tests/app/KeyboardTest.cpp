@@ -3,6 +3,7 @@
 #include "ByEar.h"
 #include "Cursor.h"
 #include "Describe.h"
+#include "Listening.h"
 #include "Position.h"
 #include "QuietOffscreen.h"
 #include "Speech.h"
@@ -40,20 +41,12 @@ void RecordEvent(QAccessibleEvent* Event) {
     }
 }
 
-// While it lives, assistive technology listens, and what the table tells it is recorded.
-struct TListening {
-    TListening() {
+// While it lives, what the table tells assistive technology is recorded afresh.
+struct TRecording : TListening {
+    TRecording() : TListening(RecordEvent) {
         Events.clear();
         Heard.clear();
-        TTableAnnouncer::Listening = [] { return true; };
-        TTableAnnouncer::Deliver = RecordEvent;
     }
-    ~TListening() {
-        TTableAnnouncer::Listening = &QAccessible::isActive;
-        TTableAnnouncer::Deliver = &QAccessible::updateAccessibility;
-    }
-    TListening(const TListening&) = delete;
-    TListening& operator=(const TListening&) = delete;
 };
 
 } // namespace
@@ -441,7 +434,7 @@ private slots:
     }
 
     void aPlaceFramedAgainIsSaidAgain() {
-        TListening Listening;
+        TRecording Listening;
         Key(Qt::Key_Up); // the shoe is at the top edge
         QCOMPARE(Heard, QStringList{"Колода, 86 карт, раздача 1 из 3"});
         Key(Qt::Key_0); // a jump to the framed place
@@ -456,7 +449,7 @@ private slots:
     }
 
     void enterSendsThePickedCardToThePileThatTakesIt() {
-        TListening Listening;
+        TRecording Listening;
         test::TPosition(Game())
             .OpeningBase()
             .Store({"9d", "Ac"})
@@ -487,7 +480,7 @@ private slots:
     }
 
     void escapeDropsThePick() {
-        TListening Listening;
+        TRecording Listening;
         Key(Qt::Key_9);
         Key(Qt::Key_Space);
         QCOMPARE(Game().SelRank, 1); // the store's two of spades
@@ -504,7 +497,7 @@ private slots:
     }
 
     void theTurnKeyTurnsWhereverTheFrameIs() {
-        TListening Listening;
+        TRecording Listening;
         Key(Qt::Key_1);
         Key(Qt::Key_T);
         QCOMPARE(StoreSize(), 2);
@@ -519,7 +512,7 @@ private slots:
 
     // B, R and P, and the same keys under a Russian layout, read the table in the core's words.
     void theTableIsReadAtOnce() {
-        TListening Listening;
+        TRecording Listening;
         Key(Qt::Key_9);
         Key(Qt::Key_Space);
         struct TCase {
@@ -558,7 +551,7 @@ private slots:
     }
 
     void theLastMoveIsHeardBeforeTheWinBox() {
-        TListening Listening;
+        TRecording Listening;
         test::TPosition(Game())
             .AllBaseComplete()
             .BaseRun(5, "Kd", 12)

@@ -3,6 +3,7 @@
 // and the keys for playing by ear still jump, turn and read. Run under Xvfb by layout_test.sh,
 // which sets the layout first.
 #include "ByEar.h"
+#include "Listening.h"
 #include "Position.h"
 #include "Speech.h"
 #include "TableStyle.h"
@@ -44,20 +45,6 @@ void Record(QAccessibleEvent* Event) {
         Heard.push_back(News);
     }
 }
-
-// While it lives, assistive technology listens, and the news is recorded.
-struct TListening {
-    TListening() {
-        TTableAnnouncer::Listening = [] { return true; };
-        TTableAnnouncer::Deliver = Record;
-    }
-    ~TListening() {
-        TTableAnnouncer::Listening = &QAccessible::isActive;
-        TTableAnnouncer::Deliver = &QAccessible::updateAccessibility;
-    }
-    TListening(const TListening&) = delete;
-    TListening& operator=(const TListening&) = delete;
-};
 
 bool Press(const QString& Keys) {
     return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), Keys}) == 0;
@@ -102,7 +89,7 @@ private slots:
     }
 
     void theKeysForPlayingByEar() {
-        const TListening Listening;
+        const TListening Listening(Record);
         QVERIFY(Press(KeyT));
         QVERIFY(QTest::qWaitFor([this] { return StoreSize() == 2; }));
         QCOMPARE(Form->Cursor, ShoePlace);
