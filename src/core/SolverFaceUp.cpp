@@ -3,6 +3,7 @@
 #include "SolverParts.h"
 
 #include <bit>
+#include <utility>
 
 namespace mirkaz {
 
@@ -22,6 +23,21 @@ void TakeFree(std::array<std::uint8_t, ReservePlaces>& Reserve, std::uint8_t Car
         *At = NoCard;
         SortReserve(Reserve);
     }
+}
+
+// The outer piles' tops, six bits each, and the reserve's cards, a byte each: the words both
+// easier games mix into their keys.
+std::pair<std::uint64_t, std::uint64_t>
+Packed(const std::array<std::uint8_t, BasePiles>& Top,
+       const std::array<std::uint8_t, ReservePlaces>& Reserve) {
+    std::uint64_t Tops = 0, Places = 0;
+    for (int p : OuterPiles) {
+        Tops = Tops << 6 | Top[static_cast<std::size_t>(p)];
+    }
+    for (std::uint8_t C : Reserve) {
+        Places = Places << 8 | C;
+    }
+    return {Tops, Places};
 }
 
 } // namespace
@@ -88,13 +104,7 @@ TFaceUp::TOutcome TFaceUp::Look(const TPosition& P, std::uint64_t Budget, std::u
 }
 
 TKey TFaceUp::KeyOf(const TState& S) const {
-    std::uint64_t Tops = 0, Places = 0;
-    for (int p : OuterPiles) {
-        Tops = Tops << 6 | S.Top[static_cast<std::size_t>(p)];
-    }
-    for (std::uint8_t C : S.Reserve) {
-        Places = Places << 8 | C;
-    }
+    const auto [Tops, Places] = Packed(S.Top, S.Reserve);
     const TKey& B = Below[S.Height];
     return {Mix(Mix(B.A, Tops), Places), Mix(Mix(B.B, Places), Tops)};
 }
@@ -285,13 +295,7 @@ TPooled::TOutcome TPooled::Look(const TPosition& P, std::uint64_t Budget, std::u
 }
 
 TKey TPooled::KeyOf(const TState& S) const {
-    std::uint64_t Tops = 0, Reserve = 0;
-    for (int p : OuterPiles) {
-        Tops = Tops << 6 | S.Top[static_cast<std::size_t>(p)];
-    }
-    for (std::uint8_t C : S.Reserve) {
-        Reserve = Reserve << 8 | C;
-    }
+    const auto [Tops, Reserve] = Packed(S.Top, S.Reserve);
     const TKey& B = Below[S.Height];
     const TKey& A = Ahead[S.Turned];
     return {Mix(Mix(Mix(B.A ^ A.A, Tops), Reserve), S.PoolKey.A),
