@@ -73,12 +73,13 @@ void Quote(std::string& To, std::string_view Text) {
     To += '"';
 }
 
-// What the player sees at one moment: each place's picture and name, the panels, the menu's Undo,
-// and the keyboard's frame.
+// What the player sees at one moment: each place's picture and name, the panels as shown and as
+// a screen reader is given them, the menu's Undo, and the keyboard's frame.
 struct TView {
     std::array<int, PlaceCount> Images{};
     std::array<std::string, PlaceCount> Names;
     std::array<std::string, 2> Panels;
+    std::array<std::string, 2> SaidPanels;
     bool Undo = false;
     int Cursor = ShoePlace;
     bool Frame = false;
@@ -97,6 +98,10 @@ struct TView {
         Quote(To, Panels[0]);
         To += ',';
         Quote(To, Panels[1]);
+        To += "],\"saidPanels\":[";
+        Quote(To, SaidPanels[0]);
+        To += ',';
+        Quote(To, SaidPanels[1]);
         To += "],\"undo\":";
         To += Undo ? "true" : "false";
         To += ",\"cursor\":" + std::to_string(Cursor) + ",\"frame\":" + (Frame ? "true" : "false");
@@ -107,8 +112,21 @@ struct TView {
 struct TBox {
     std::string Caption;
     std::string Text;
+    std::string SaidCaption;
+    // What the action did up to the box, then the box's text: a modal box shuts out the news
+    // around it, so what a screen reader reads of the box says it all.
+    std::string SaidText;
     TView View; // the table as it stood when the box came up, kept behind it until it closes
 };
+
+std::string SaidBoxText(std::string News, std::string_view Text) {
+    const std::string Said = Spoken(Text);
+    if (!News.empty() && !Said.empty()) {
+        const char Last = News.back();
+        News += Last == '.' || Last == '!' || Last == '?' ? " " : std::string(Texts::SentenceBreak);
+    }
+    return News + Said;
+}
 
 class TWebGame final : public TGameWindow {
 public:
@@ -133,6 +151,7 @@ public:
                 std::string(P == Cursor ? HintWords : std::string_view()) + DescribePlace(Game, P);
         }
         V.Panels = Panels;
+        V.SaidPanels = {Spoken(Panels[0]), Spoken(Panels[1])};
         V.Undo = UndoEnabled;
         V.Cursor = Cursor;
         V.Frame = KeyboardActive;
@@ -145,15 +164,22 @@ public:
     std::string Told(TCommand Command, int Place, TAct Action, bool Quiet = false) {
         HintWords = {};
         Boxes.clear();
-        const TScene Before = SceneOf(Game, Panels);
+        Telling = TTelling{SceneOf(Game, Panels), Command, Place, Quiet};
         try {
             Action();
         } catch (const std::bad_alloc&) {
             ShowMessage(Texts::OutOfMemory);
         }
         const std::string News =
-            TellOutcome(Before, SceneOf(Game, Panels), Command, Place, !Boxes.empty());
+            TellOutcome(Telling->Before, SceneOf(Game, Panels), Command, Place, !Boxes.empty());
+        Telling.reset();
         return Outcome(Quiet ? std::string() : News);
+    }
+
+    // A box that no action of the game brought up (the rules, the author).
+    std::string Shown(std::string_view Caption, std::string_view Text) {
+        Boxes.push_back(BoxOf(Caption, Text, {}));
+        return Outcome({});
     }
 
     // The frame brought to Place by a key. A screen reader reads a place as the focus comes to it,
@@ -173,6 +199,10 @@ public:
             Quote(Json, Boxes[i].Caption);
             Json += ",\"text\":";
             Quote(Json, Boxes[i].Text);
+            Json += ",\"saidCaption\":";
+            Quote(Json, Boxes[i].SaidCaption);
+            Json += ",\"saidText\":";
+            Quote(Json, Boxes[i].SaidText);
             Json += ",\"view\":";
             Boxes[i].View.AppendJson(Json);
             Json += '}';
@@ -193,13 +223,36 @@ public:
     }
     void EnableUndo(bool Enabled) override { UndoEnabled = Enabled; }
     void ShowMessage(std::string_view Text) override {
-        Boxes.push_back({std::string(Texts::Title), std::string(Text), View()});
+        std::string News;
+        if (Telling) {
+            // What the action did up to its box is told with the box, as the desktop tells it just
+            // before; what follows the box is told from here.
+            TScene AtBox = SceneOf(Game, Panels);
+            if (!Telling->Quiet) {
+                News = TellBeforeBox(Telling->Before, AtBox, Telling->Command, Telling->Place);
+            }
+            Telling->Before = std::move(AtBox);
+        }
+        Boxes.push_back(BoxOf(Texts::Title, Text, std::move(News)));
     }
 
 private:
+    struct TTelling {
+        TScene Before;
+        TCommand Command;
+        int Place;
+        bool Quiet;
+    };
+
+    TBox BoxOf(std::string_view Caption, std::string_view Text, std::string News) const {
+        return {std::string(Caption), std::string(Text), Spoken(Caption),
+                SaidBoxText(std::move(News), Text), View()};
+    }
+
     std::array<std::string, 2> Panels;
     bool UndoEnabled = false;
     std::vector<TBox> Boxes;
+    std::optional<TTelling> Telling; // the action being told, while it runs
 };
 
 std::unique_ptr<TWebGame> Web;
@@ -251,6 +304,22 @@ const char* mirkaz_text(const char* Name) {
         }
     }
     return Reply({});
+}
+
+// A text of the page as a screen reader is given it: no sign it would spell out.
+const char* mirkaz_said_text(const char* Name) {
+    for (const auto& [Key, Text] : PageTexts) {
+        if (Key == Name) {
+            return Reply(Spoken(Text));
+        }
+    }
+    return Reply({});
+}
+
+// The rules (0) or the author (1), each in its box.
+const char* mirkaz_help(int Which) {
+    return Reply(Which == 0 ? Web->Shown(Texts::RulesCaption, Texts::Rules)
+                            : Web->Shown(Texts::Title, Texts::Author));
 }
 
 // The table's own size and where each place lies on it: the page sizes the table and its places

@@ -30,6 +30,13 @@ function withString(text, use) {
 }
 
 const text = (name) => withString(name, (at) => read(core._mirkaz_text(at)));
+const saidText = (name) => withString(name, (at) => read(core._mirkaz_said_text(at)));
+
+// A text shown as written, and given to a screen reader without the signs it would spell out.
+function showText(element, shown, said) {
+  element.querySelector('.shown').textContent = shown;
+  element.querySelector('.said').textContent = said;
+}
 
 // ---- Painting ------------------------------------------------------------------------------
 
@@ -52,8 +59,8 @@ function paint(view) {
   const [x, y] = layout.corners[view.cursor];
   frame.style.left = `${x - 3}px`;
   frame.style.top = `${y - 3}px`;
-  $('panel0').textContent = view.panels[0];
-  $('panel1').textContent = view.panels[1];
+  showText($('panel0'), view.panels[0], view.saidPanels[0]);
+  showText($('panel1'), view.panels[1], view.saidPanels[1]);
   $('menu-undo').setAttribute('aria-disabled', view.undo ? 'false' : 'true');
   shown = view;
 }
@@ -104,13 +111,15 @@ function showNextBox() {
   }
   $('box-caption').textContent = next.caption;
   $('box-text').textContent = next.text;
+  $('box-said-caption').textContent = next.saidCaption;
+  $('box-said-text').textContent = next.saidText;
   const box = $('box');
   box.showModal();
   $('box-ok').focus();
 }
 
-function queueBox(caption, boxText, view) {
-  boxes.push({ caption, text: boxText, view });
+function queueBox(box) {
+  boxes.push(box);
   if (!boxOpen) {
     showNextBox();
   }
@@ -145,7 +154,7 @@ function focusCursor() {
 // then the table as the action left it, its news, and the keyboard back on the framed place.
 function deliver(outcome, focus = true) {
   for (const box of outcome.boxes) {
-    queueBox(box.caption, box.text, box.view);
+    queueBox(box);
   }
   whenBoxesClosed(() => {
     paint(outcome.view);
@@ -292,8 +301,8 @@ const commands = {
       act(() => core._mirkaz_undo());
     }
   },
-  rules: () => queueBox(text('RulesCaption'), text('Rules'), null),
-  author: () => queueBox(text('Title'), text('Author'), null),
+  rules: () => deliver(json(core._mirkaz_help(0)), false),
+  author: () => deliver(json(core._mirkaz_help(1)), false),
   exit: () => exitGame(),
   press: () => act(() => core._mirkaz_press(shown.cursor, 1)),
   enter: () => act(() => core._mirkaz_enter()),
@@ -512,11 +521,12 @@ function exitGame() {
     return;
   }
   const title = text('Title');
+  const titleSaid = saidText('Title');
   const again = text('MenuNewGame');
   core = null;
   $('window').remove();
   $('news').replaceChildren();
-  $('ended-title').textContent = title;
+  showText($('ended-title'), title, titleSaid);
   $('ended-again').textContent = again;
   $('ended').hidden = false;
   $('ended-again').focus();

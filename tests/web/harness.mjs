@@ -153,7 +153,7 @@ export function tableOf(page) {
       images,
       names: places.map((p) => p.getAttribute('aria-label')),
       focused: places.indexOf(document.activeElement),
-      panels: [document.getElementById('panel0').textContent, document.getElementById('panel1').textContent],
+      panels: ['panel0', 'panel1'].map((id) => document.querySelector(`#${id} .shown`).textContent),
       undo: document.getElementById('menu-undo').getAttribute('aria-disabled') === 'false',
       frame: frame.hidden ? null : [parseFloat(frame.style.left), parseFloat(frame.style.top)],
       news: document.getElementById('news').textContent,
@@ -237,3 +237,25 @@ export async function closeBox(page) {
 // Waits for the page to have taken in what was done: two frames.
 export const settled = (page) =>
   page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+
+// What a screen reader is given: the nodes of Chromium's accessibility tree that it exposes.
+export async function axTree(page) {
+  const cdp = await page.createCDPSession();
+  await cdp.send('Accessibility.enable');
+  const { nodes } = await cdp.send('Accessibility.getFullAXTree');
+  await cdp.detach();
+  const prop = (node, name) => (node.properties || []).find((p) => p.name === name)?.value.value;
+  return nodes.filter((n) => !n.ignored).map((n) => ({
+    role: n.role?.value,
+    name: n.name?.value,
+    description: n.description?.value,
+    focused: prop(n, 'focused') === true,
+    live: prop(n, 'live'),
+  }));
+}
+
+// The open box as the accessibility tree gives it: the dialog's name and description.
+export async function boxHeard(page) {
+  const dialog = (await axTree(page)).find((n) => n.role === 'dialog');
+  return dialog ? { name: dialog.name, description: dialog.description } : null;
+}

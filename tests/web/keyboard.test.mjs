@@ -4,26 +4,11 @@
 // and Space alone.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { Shoe, clickPlace, closeBox, launch, listen, openGame, said, tableOf } from './harness.mjs';
+import { Shoe, axTree, boxHeard, clickPlace, closeBox, launch, listen, openGame, said, tableOf } from './harness.mjs';
 
 let run;
 before(async () => { run = await launch(); });
 after(async () => { await run.close(); });
-
-async function axTree(page) {
-  const cdp = await page.createCDPSession();
-  await cdp.send('Accessibility.enable');
-  const { nodes } = await cdp.send('Accessibility.getFullAXTree');
-  await cdp.detach();
-  const prop = (node, name) => (node.properties || []).find((p) => p.name === name)?.value.value;
-  return nodes.filter((n) => !n.ignored).map((n) => ({
-    role: n.role?.value,
-    name: n.name?.value,
-    description: n.description?.value,
-    focused: prop(n, 'focused') === true,
-    live: prop(n, 'live'),
-  }));
-}
 
 async function focusedName(page) {
   // The document has the focus, and within it one element.
@@ -64,6 +49,11 @@ describe('deal 2 by keyboard, heard as on the desktop', () => {
     assert.ok(tree.some((n) => n.role === 'group' && n.name === 'Стол'));
     assert.equal(tree.filter((n) => n.live === 'polite').length, 1);
     assert.ok(places.every((p) => !/[:—–]|\.\.\./.test(p)), 'no colon, dash or ellipsis to be spelled out');
+    // The status panels are read without the colon and the ellipsis they show.
+    const texts = tree.filter((n) => n.role === 'StaticText').map((n) => n.name);
+    assert.ok(texts.includes('Осталось раздач 3'), texts.join(' | '));
+    assert.ok(texts.includes('Ход возможен'), texts.join(' | '));
+    assert.ok(!texts.some((t) => /Осталось раздач:|Ход возможен\.\.\./.test(t)), texts.join(' | '));
     assert.equal(await focusedName(page), 'Колода, 86 карт, раздача 1 из 3');
   });
 
@@ -161,9 +151,9 @@ describe('deal 2 by keyboard, heard as on the desktop', () => {
   test('the Mirkaz box is a modal dialog that is read, and Enter brings the table back', async () => {
     await page.keyboard.press('Space');
     const tree = await axTree(page);
-    const dialog = tree.find((n) => n.role === 'dialog');
-    assert.equal(dialog.name, 'Пасьянс "Mirkaz"');
-    assert.equal(dialog.description, 'На мирказа ничего класть нельзя !');
+    // Read without the quotation marks and the lone sign the box shows.
+    assert.deepEqual(await boxHeard(page), { name: 'Пасьянс Mirkaz', description: 'На мирказа ничего класть нельзя!' });
+    assert.deepEqual((await tableOf(page)).box, { caption: 'Пасьянс "Mirkaz"', text: 'На мирказа ничего класть нельзя !' });
     assert.equal(await focusedName(page), 'ОК');
     // Nothing else is reachable while it is up.
     assert.equal(tree.filter((n) => /^(Колода|Склад), /.test(n.name || '')).length, 0);
@@ -182,6 +172,7 @@ describe('deal 2 by keyboard, heard as on the desktop', () => {
     const outcome = new RegExp(`^(Выбрано, ${card}|Пересдача|${card}( на основание [1-8]| в резерв [1-8])?)([.] .+)?$`);
     let steps = 0;
     let box = null;
+    let heard = null;
     while (steps < 1000 && !box) {
       await page.keyboard.press('KeyH');
       const hint = await (await page.waitForFunction(() => {
@@ -198,6 +189,8 @@ describe('deal 2 by keyboard, heard as on the desktop', () => {
       }));
       if (answer.box) {
         box = (await tableOf(page)).box;
+        heard = await boxHeard(page);
+        assert.deepEqual(answer.news, [], 'the winning move is told with its box');
       } else {
         assert.equal(answer.news.length, 1, `space ${steps}: ${answer.news}`);
         assert.match(answer.news[0], outcome);
@@ -207,6 +200,12 @@ describe('deal 2 by keyboard, heard as on the desktop', () => {
       caption: 'Пасьянс "Mirkaz"',
       text: 'Поздравляем!!!  Пасьянс успешно сошелся!\n  Мирказ  в  окружении  своего  гарема...',
     });
+    // The box is read with the move that won, as the desktop tells it before its box, then the
+    // win in words a screen reader does not spell out.
+    assert.equal(heard.name, 'Пасьянс Mirkaz');
+    const won_ = 'Поздравляем!!! Пасьянс успешно сошелся! Мирказ в окружении своего гарема';
+    assert.ok(heard.description.endsWith(` Вы победили! ${won_}`), heard.description);
+    assert.match(heard.description.slice(0, -` Вы победили! ${won_}`.length), new RegExp(`^${card} на основание [1-8]\\.`));
     // Behind the box the won table stays: the eight queens round the Mirkaz, until it closes.
     const won = await tableOf(page);
     assert.deepEqual(won.images.slice(0, 9), [50, 37, 50, 24, 38, 24, 11, 37, 11]);

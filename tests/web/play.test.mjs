@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import {
   Back, Base, Empty, Reserve, Shoe, ShoeRedeal, ShoeSpent, Store, clickPlace, clickTable, closeBox,
-  launch, listen, openGame, picture, referenceDeals, said, setClock, settled, tableOf,
+  axTree, boxHeard, launch, listen, openGame, picture, referenceDeals, said, setClock, settled, tableOf,
 } from './harness.mjs';
 
 const Title = 'Пасьянс "Mirkaz"';
@@ -253,11 +253,20 @@ describe('the loss', () => {
     assert.deepEqual(table.box, { caption: Title, text: Lost });
     assert.deepEqual(table.panels, [' Пересдач больше нет', ' Пасьянс не сошелся! ']);
     assert.equal(table.images[Shoe], ShoeSpent);
+    // The box is read with what the click did up to it (the last card turned, the panels' news),
+    // as the desktop tells it before its box, then the verdict without the signs it shows.
+    const spoken = 'К сожалению, возможных ходов больше нет! Пасьянс не сошелся! Попробуйте ещё раз!';
+    assert.deepEqual(await boxHeard(page), {
+      name: 'Пасьянс Mirkaz',
+      description: `дама треф. Пересдач больше нет. Пасьянс не сошелся! ${spoken}`,
+    });
+    assert.deepEqual(await said(page), [], 'nothing is said past the box');
     await closeBox(page);
-    // The box told the verdict; the panels' news is said once it has closed.
-    assert.deepEqual(await said(page), ['Пересдач больше нет. Пасьянс не сошелся!']);
+    assert.deepEqual(await said(page), [], 'the box said it all');
+    // Another click shows the verdict again, with nothing new to tell before it.
     await clickPlace(page, Shoe);
     assert.equal((await tableOf(page)).box.text, Lost);
+    assert.equal((await boxHeard(page)).description, spoken);
     await closeBox(page);
     await setClock(page, 7);
     await page.keyboard.press('F2');
@@ -274,6 +283,11 @@ describe('help and leaving', () => {
     assert.equal(box.caption, "Правила игры пасьянса ''Mirkaz'' ");
     assert.ok(box.text.startsWith('НАЧАЛЬНЫЙ РАСКЛАД\n'));
     assert.ok(box.text.endsWith('ряды резерва пусты'));
+    // Read without the quotation marks, colons and dashes it shows.
+    const heard = await boxHeard(page);
+    assert.equal(heard.name, 'Правила игры пасьянса Mirkaz');
+    assert.ok(heard.description.startsWith('НАЧАЛЬНЫЙ РАСКЛАД. Пасьянс раскладывают из двух колод.'), heard.description);
+    assert.ok(!/["':]| - /.test(heard.description), heard.description);
     await closeBox(page);
     await page.click('#menu-help');
     await page.click('#menu-author');
@@ -304,7 +318,8 @@ describe('help and leaving', () => {
     await page.click('#menu-exit');
     await settled(page);
     assert.equal(await page.$('#table'), null);
-    assert.equal(await page.$eval('#ended-title', (h) => h.textContent), Title);
+    assert.equal(await page.$eval('#ended-title .shown', (h) => h.textContent), Title);
+    assert.ok((await axTree(page)).some((n) => n.role === 'heading' && n.name === 'Пасьянс Mirkaz'));
     assert.equal(await page.$eval('#ended-again', (b) => b.textContent), 'Новая игра');
     await page.click('#ended-again');
     await page.waitForSelector('html[data-ready]');
