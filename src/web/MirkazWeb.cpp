@@ -119,13 +119,9 @@ struct TBox {
     TView View; // the table as it stood when the box came up, kept behind it until it closes
 };
 
-std::string SaidBoxText(std::string News, std::string_view Text) {
-    const std::string Said = Spoken(Text);
-    if (!News.empty() && !Said.empty()) {
-        const char Last = News.back();
-        News += Last == '.' || Last == '!' || Last == '?' ? " " : std::string(Texts::SentenceBreak);
-    }
-    return News + Said;
+// The news is in spoken words already; a line break ends its last sentence, as Spoken reads it.
+std::string SaidBoxText(const std::string& News, std::string_view Text) {
+    return Spoken(News.empty() ? std::string(Text) : News + '\n' + std::string(Text));
 }
 
 class TWebGame final : public TGameWindow {
@@ -233,7 +229,7 @@ public:
             }
             Telling->Before = std::move(AtBox);
         }
-        Boxes.push_back(BoxOf(Texts::Title, Text, std::move(News)));
+        Boxes.push_back(BoxOf(Texts::Title, Text, News));
     }
 
 private:
@@ -244,9 +240,9 @@ private:
         bool Quiet;
     };
 
-    TBox BoxOf(std::string_view Caption, std::string_view Text, std::string News) const {
-        return {std::string(Caption), std::string(Text), Spoken(Caption),
-                SaidBoxText(std::move(News), Text), View()};
+    TBox BoxOf(std::string_view Caption, std::string_view Text, const std::string& News) const {
+        return {std::string(Caption), std::string(Text), Spoken(Caption), SaidBoxText(News, Text),
+                View()};
     }
 
     std::array<std::string, 2> Panels;
@@ -277,6 +273,15 @@ int PlaceAt(int X, int Y) {
     return -1;
 }
 
+std::string_view PageText(std::string_view Name) {
+    for (const auto& [Key, Text] : PageTexts) {
+        if (Key == Name) {
+            return Text;
+        }
+    }
+    return {};
+}
+
 std::string HintJson(const std::optional<THint>& Hint) {
     if (!Hint) {
         return "null";
@@ -298,22 +303,12 @@ void mirkaz_start() {
 
 // A text of the page by its name; empty for a name the page does not have.
 const char* mirkaz_text(const char* Name) {
-    for (const auto& [Key, Text] : PageTexts) {
-        if (Key == Name) {
-            return Reply(std::string(Text));
-        }
-    }
-    return Reply({});
+    return Reply(std::string(PageText(Name)));
 }
 
-// A text of the page as a screen reader is given it: no sign it would spell out.
+// The same text as a screen reader is given it: no sign it would spell out.
 const char* mirkaz_said_text(const char* Name) {
-    for (const auto& [Key, Text] : PageTexts) {
-        if (Key == Name) {
-            return Reply(Spoken(Text));
-        }
-    }
-    return Reply({});
+    return Reply(Spoken(PageText(Name)));
 }
 
 // The rules (0) or the author (1), each in its box.
