@@ -203,9 +203,9 @@ describe('deal 2 by keyboard, heard as on the desktop', () => {
     // The box is read with the move that won, as the desktop tells it before its box, then the
     // win in words a screen reader does not spell out.
     assert.equal(heard.name, 'Пасьянс Mirkaz');
-    const won_ = 'Поздравляем!!! Пасьянс успешно сошелся! Мирказ в окружении своего гарема';
-    assert.ok(heard.description.endsWith(` Вы победили! ${won_}`), heard.description);
-    assert.match(heard.description.slice(0, -` Вы победили! ${won_}`.length), new RegExp(`^${card} на основание [1-8]\\.`));
+    const winSaid = ' Вы победили! Поздравляем!!! Пасьянс успешно сошелся! Мирказ в окружении своего гарема';
+    assert.ok(heard.description.endsWith(winSaid), heard.description);
+    assert.match(heard.description.slice(0, -winSaid.length), new RegExp(`^${card} на основание [1-8]\\.`));
     // Behind the box the won table stays: the eight queens round the Mirkaz, until it closes.
     const won = await tableOf(page);
     assert.deepEqual(won.images.slice(0, 9), [50, 37, 50, 24, 38, 24, 11, 37, 11]);
