@@ -112,10 +112,9 @@ struct TView {
 struct TBox {
     std::string Caption;
     std::string Text;
-    std::string SaidCaption;
-    // What the action did up to the box, then the box's text: a modal box shuts out the news
-    // around it, so what a screen reader reads of the box says it all.
-    std::string SaidText;
+    // What the action did up to the box: a modal box shuts out the news around it, so a screen
+    // reader is given it with the box's text.
+    std::string News;
     TView View; // the table as it stood when the box came up, kept behind it until it closes
 };
 
@@ -174,7 +173,7 @@ public:
 
     // A box that no action of the game brought up (the rules, the author).
     std::string Shown(std::string_view Caption, std::string_view Text) {
-        Boxes.push_back(BoxOf(Caption, Text, {}));
+        Boxes.push_back({std::string(Caption), std::string(Text), {}, View()});
         return Outcome({});
     }
 
@@ -196,9 +195,9 @@ public:
             Json += ",\"text\":";
             Quote(Json, Boxes[i].Text);
             Json += ",\"saidCaption\":";
-            Quote(Json, Boxes[i].SaidCaption);
+            Quote(Json, Spoken(Boxes[i].Caption));
             Json += ",\"saidText\":";
-            Quote(Json, Boxes[i].SaidText);
+            Quote(Json, SaidBoxText(Boxes[i].News, Boxes[i].Text));
             Json += ",\"view\":";
             Boxes[i].View.AppendJson(Json);
             Json += '}';
@@ -229,7 +228,7 @@ public:
             }
             Telling->Before = std::move(AtBox);
         }
-        Boxes.push_back(BoxOf(Texts::Title, Text, News));
+        Boxes.push_back({std::string(Texts::Title), std::string(Text), std::move(News), View()});
     }
 
 private:
@@ -239,11 +238,6 @@ private:
         int Place;
         bool Quiet;
     };
-
-    TBox BoxOf(std::string_view Caption, std::string_view Text, const std::string& News) const {
-        return {std::string(Caption), std::string(Text), Spoken(Caption), SaidBoxText(News, Text),
-                View()};
-    }
 
     std::array<std::string, 2> Panels;
     bool UndoEnabled = false;

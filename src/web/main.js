@@ -109,10 +109,8 @@ function showNextBox() {
   if (next.view) {
     paint(next.view);
   }
-  $('box-caption').textContent = next.caption;
-  $('box-text').textContent = next.text;
-  $('box-said-caption').textContent = next.saidCaption;
-  $('box-said-text').textContent = next.saidText;
+  showText($('box-caption'), next.caption, next.saidCaption);
+  showText($('box-text'), next.text, next.saidText);
   const box = $('box');
   box.showModal();
   $('box-ok').focus();

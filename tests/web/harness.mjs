@@ -158,7 +158,7 @@ export function tableOf(page) {
       frame: frame.hidden ? null : [parseFloat(frame.style.left), parseFloat(frame.style.top)],
       news: document.getElementById('news').textContent,
       box: box.open
-        ? { caption: document.getElementById('box-caption').textContent, text: document.getElementById('box-text').textContent }
+        ? { caption: document.querySelector('#box-caption .shown').textContent, text: document.querySelector('#box-text .shown').textContent }
         : null,
     };
   });
