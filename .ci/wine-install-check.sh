@@ -29,6 +29,7 @@ here=$(dirname "$(realpath "$0")")
 # Linux desktop's own menus.
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 title='Пасьянс "Mirkaz"'
+uninstaller='^Удаление пасьянса "Mirkaz"'
 key='Software\Microsoft\Windows\CurrentVersion\Uninstall\Mirkaz'
 
 fail() {
@@ -36,6 +37,33 @@ fail() {
   exit 1
 }
 note() { echo "wine-install-check: $*"; }
+
+# The visible windows titled as the pattern says, one a line. xdotool gives up on the X error of
+# a window that goes away while it looks (Wine makes and drops windows of its own as a program
+# starts and ends): such a search is made again.
+titled() {
+  local out errors=$WINEPREFIX.search-errors i
+  for i in $(seq 20); do
+    out=$(xdotool search --onlyvisible --name "$1" 2>"$errors") || true
+    if ! grep -q 'X Error' "$errors"; then
+      [ -z "$out" ] || echo "$out"
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "xdotool's searches for $1 keep failing: $(head -n 1 "$errors")"
+}
+
+# The first window titled as the pattern says, waited for up to a minute.
+window_titled() {
+  local win i
+  for i in $(seq 300); do
+    win=$(titled "$1" | head -n 1)
+    [ -z "$win" ] || { echo "$win"; return 0; }
+    sleep 0.2
+  done
+  return 1
+}
 
 # Whatever still runs in the prefix when this ends, on success or not, ends with it.
 trap 'wineserver -k 2>/dev/null || true' EXIT
@@ -66,7 +94,7 @@ play() {
   wine "$exe" &
   local pid=$!
   local win
-  win=$(timeout 60 xdotool search --sync --onlyvisible --name "^${title}\$" | head -n 1) ||
+  win=$(window_titled "^${title}\$") ||
     fail "no window titled $title"
   sleep 2 # the first paint
   local geometry
@@ -93,7 +121,7 @@ play() {
   local second status=0
   timeout 60 wine "$exe" || status=$?
   [ "$status" -eq 0 ] || fail "a second launch ended with $status"
-  second=$(xdotool search --onlyvisible --name "^${title}\$" | wc -l)
+  second=$(titled "^${title}\$" | wc -l)
   [ "$second" -eq 1 ] || fail "$second windows after a second launch"
   note "a second launch ended at once, one window left"
 
@@ -102,10 +130,25 @@ play() {
     $((90 * percent / 100)) $((140 * percent / 100)))
   local before after
   before=$(python3 "$here/wine-screen.py" digest "${store[@]}")
-  xdotool mousemove --window "$win" $((480 * percent / 100)) $((98 * percent / 100)) click 1
-  sleep 1
-  after=$(python3 "$here/wine-screen.py" digest "${store[@]}")
-  [ "$before" != "$after" ] || fail "a click on the shoe turned no card"
+  # The card is on the screen within a fraction of a second, and is looked for for up to three.
+  # Under Wine on a bare X server, now and then (4 times in some 250 here) the first click into a
+  # game that has just come up turns nothing, though Wine's X driver has its press and release
+  # at the right place; the next click turns the card. So one click more, said, before failing.
+  local tries clicked waited
+  for tries in 1 2; do
+    xdotool mousemove --window "$win" $((480 * percent / 100)) $((98 * percent / 100)) click 1
+    clicked=${EPOCHREALTIME/[.,]/}
+    while :; do
+      after=$(python3 "$here/wine-screen.py" digest "${store[@]}")
+      waited=$(((${EPOCHREALTIME/[.,]/} - clicked) / 1000))
+      [ "$before" = "$after" ] && [ "$waited" -lt 3000 ] || break
+      sleep 0.05
+    done
+    [ "$before" = "$after" ] || break
+    [ "$tries" -eq 1 ] || fail "a click on the shoe turned no card, nor did a second one"
+    note "a click on the shoe turned no card in 3 s: clicking once more"
+  done
+  note "a click on the shoe turned a card, seen on the screen after $waited ms"
   xdotool mousemove --window "$win" $((480 * percent / 100)) $((98 * percent / 100)) click 1
   sleep 0.5
   quit "$win" "$pid" "$percent"
@@ -132,7 +175,7 @@ launch_twice() {
   wine "$exe" &
   local b=$!
   local win
-  win=$(timeout 60 xdotool search --sync --onlyvisible --name "^${title}\$" | head -n 1) ||
+  win=$(window_titled "^${title}\$") ||
     fail "no window titled $title"
   local ended= status=0 i
   for i in $(seq 60); do
@@ -144,7 +187,7 @@ launch_twice() {
   wait "$ended" || status=$?
   [ "$status" -eq 0 ] || fail "the launch that handed over ended with $status"
   local count
-  count=$(xdotool search --onlyvisible --name "^${title}\$" | wc -l)
+  count=$(titled "^${title}\$" | wc -l)
   [ "$count" -eq 1 ] || fail "$count windows after two launches at once"
   note "two launches at once: one window, the other launch ended with status 0"
   quit "$win" $((a + b - ended))
@@ -208,8 +251,7 @@ uninstall_as_player() {
   dir=$(dir_of "$1")
   wine "$dir/uninstall.exe" &
   local pid=$! win
-  win=$(timeout 60 xdotool search --sync --onlyvisible --name '^Удаление пасьянса "Mirkaz"' |
-    head -n 1) || fail "no uninstaller window"
+  win=$(window_titled "$uninstaller") || fail "no uninstaller window"
   sleep 1
   xdotool key --clearmodifiers Return
   local i
@@ -220,11 +262,11 @@ uninstall_as_player() {
   [ ! -e "$dir/mirkaz.exe" ] || fail "the uninstaller removed nothing ($1)"
   sleep 1
   for i in $(seq 10); do
-    xdotool search --onlyvisible --name '^Удаление пасьянса "Mirkaz"' >/dev/null || break
+    [ -n "$(titled "$uninstaller")" ] || break
     xdotool key --clearmodifiers Return
     sleep 1
   done
-  ! xdotool search --onlyvisible --name '^Удаление пасьянса "Mirkaz"' >/dev/null ||
+  [ -z "$(titled "$uninstaller")" ] ||
     fail "the uninstaller's window stays"
   wait "$pid" || true
   wineserver -w
