@@ -131,7 +131,7 @@ play() {
   local before after
   before=$(python3 "$here/wine-screen.py" digest "${store[@]}")
   # The card is on the screen within a fraction of a second, and is looked for for up to three.
-  # Under Wine on a bare X server, now and then (4 times in some 250 here) the first click into a
+  # Under Wine on a bare X server, now and then (5 times in some 260 here) the first click into a
   # game that has just come up turns nothing, though Wine's X driver has its press and release
   # at the right place; the next click turns the card. So one click more, said, before failing.
   local tries clicked waited

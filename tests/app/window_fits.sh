@@ -43,6 +43,8 @@ fi
 status=0
 for case in "640x480 1" "320x240 1" "1280x1024 1.25" "1280x1024 2" "1280x1024 3"; do
   read -r size scale <<<"$case"
-  xvfb-run -a -s "-screen 0 ${size}x24" "$0" "$exe" --inner "$scale" || status=1
+  # -noreset: xdpyinfo leaves just before the game comes, and a server that resets when its last
+  # client leaves could refuse the game for that moment.
+  xvfb-run -a -s "-screen 0 ${size}x24 -noreset" "$0" "$exe" --inner "$scale" || status=1
 done
 exit $status
