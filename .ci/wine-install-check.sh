@@ -54,13 +54,16 @@ titled() {
   fail "xdotool's searches for $1 keep failing: $(head -n 1 "$errors")"
 }
 
-# The first window titled as the pattern says, waited for up to a minute.
+# The first window titled as the pattern says, waited for up to a minute on one X connection
+# kept open all the while: between two short ones a server left with no client resets, and could
+# refuse a game on its way in. After the X error of a window gone while it looked, looked again.
 window_titled() {
-  local win i
-  for i in $(seq 300); do
-    win=$(titled "$1" | head -n 1)
+  local win errors=$WINEPREFIX.search-errors i
+  for i in $(seq 20); do
+    win=$(timeout 60 xdotool search --sync --onlyvisible --name "$1" 2>"$errors" |
+      head -n 1) || true
     [ -z "$win" ] || { echo "$win"; return 0; }
-    sleep 0.2
+    grep -q 'X Error' "$errors" || return 1
   done
   return 1
 }
