@@ -38,34 +38,32 @@ fail() {
 }
 note() { echo "wine-install-check: $*"; }
 
-# The visible windows titled as the pattern says, one a line. xdotool gives up on the X error of
-# a window that goes away while it looks (Wine makes and drops windows of its own as a program
-# starts and ends): such a search is made again.
-titled() {
+# xdotool search with these arguments. xdotool gives up on the X error of a window that goes away
+# while it looks (Wine makes and drops windows of its own as a program starts and ends): such a
+# search is made again.
+search() {
   local out errors=$WINEPREFIX.search-errors i
   for i in $(seq 20); do
-    out=$(xdotool search --onlyvisible --name "$1" 2>"$errors") || true
+    out=$(timeout 60 xdotool search "$@" 2>"$errors") || true
     if ! grep -q 'X Error' "$errors"; then
       [ -z "$out" ] || echo "$out"
       return 0
     fi
     sleep 0.1
   done
-  fail "xdotool's searches for $1 keep failing: $(head -n 1 "$errors")"
+  fail "xdotool's searches ($*) keep failing: $(head -n 1 "$errors")"
 }
 
-# The first window titled as the pattern says, waited for up to a minute on one X connection
-# kept open all the while: between two short ones a server left with no client resets, and could
-# refuse a game on its way in. After the X error of a window gone while it looked, looked again.
+# The visible windows titled as the pattern says, one a line.
+titled() { search --onlyvisible --name "$1"; }
+
+# The first of them, waited for up to a minute on one X connection kept open all the while:
+# between two short ones a server left with no client resets, and could refuse a game on its way
+# in.
 window_titled() {
-  local win errors=$WINEPREFIX.search-errors i
-  for i in $(seq 20); do
-    win=$(timeout 60 xdotool search --sync --onlyvisible --name "$1" 2>"$errors" |
-      head -n 1) || true
-    [ -z "$win" ] || { echo "$win"; return 0; }
-    grep -q 'X Error' "$errors" || return 1
-  done
-  return 1
+  local win
+  win=$(search --sync --onlyvisible --name "$1" | head -n 1)
+  [ -n "$win" ] && echo "$win"
 }
 
 # Whatever still runs in the prefix when this ends, on success or not, ends with it.
@@ -131,6 +129,7 @@ play() {
   # A click on the shoe turns a card onto the store below it.
   local store=("$screen" $((x + 440 * percent / 100)) $((y + 150 * percent / 100))
     $((90 * percent / 100)) $((140 * percent / 100)))
+  local shoe=($((480 * percent / 100)) $((98 * percent / 100)))
   local before after
   before=$(python3 "$here/wine-screen.py" digest "${store[@]}")
   # The card is on the screen within a fraction of a second, and is looked for for up to three.
@@ -139,7 +138,7 @@ play() {
   # at the right place; the next click turns the card. So one click more, said, before failing.
   local tries clicked waited
   for tries in 1 2; do
-    xdotool mousemove --window "$win" $((480 * percent / 100)) $((98 * percent / 100)) click 1
+    xdotool mousemove --window "$win" "${shoe[@]}" click 1
     clicked=${EPOCHREALTIME/[.,]/}
     while :; do
       after=$(python3 "$here/wine-screen.py" digest "${store[@]}")
@@ -152,7 +151,7 @@ play() {
     note "a click on the shoe turned no card in 3 s: clicking once more"
   done
   note "a click on the shoe turned a card, seen on the screen after $waited ms"
-  xdotool mousemove --window "$win" $((480 * percent / 100)) $((98 * percent / 100)) click 1
+  xdotool mousemove --window "$win" "${shoe[@]}" click 1
   sleep 0.5
   quit "$win" "$pid" "$percent"
 }
