@@ -65,6 +65,9 @@ export async function launch() {
   });
   proxy.on('connect', (request, socket) => {
     outside.push(`CONNECT ${request.url}`);
+    // The tunnel's socket is ours once handed over: a browser that drops it before reading the
+    // refusal (it may, when it closes) must not end the test run with an uncaught ECONNRESET.
+    socket.on('error', () => {});
     socket.end('HTTP/1.1 403 Forbidden\r\n\r\n');
   });
   await new Promise((done) => proxy.listen(0, '127.0.0.1', done));
