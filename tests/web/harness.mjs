@@ -1,11 +1,15 @@
-// What the page tests share: the folder served on 127.0.0.1, Debian's Chromium headless and kept
-// off the network, a frozen clock, and the table read back from what the page shows.
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+// What the page tests share: the folder served on 127.0.0.1, a browser engine kept off the
+// network (Debian's Chromium headless, Firefox ESR headless, or WebKitGTK's MiniBrowser on an X
+// display, as MIRKAZ_BROWSER says), a frozen clock, and the table read back from what the page shows.
+import { spawn } from 'node:child_process';
+import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
+import { Builder, Key, Origin } from 'selenium-webdriver';
+import input from 'selenium-webdriver/lib/input.js';
 import { serve } from './serve.mjs';
 
 export const Folder = process.env.MIRKAZ_WEB_FOLDER;
@@ -55,9 +59,41 @@ export function referenceDeals() {
   return deals;
 }
 
-// Chromium as Debian ships it, headless, with nothing of its own on the network. Everything not
-// on the loopback goes to a proxy that refuses it and writes it down.
-export async function launch() {
+export const Engine = process.env.MIRKAZ_BROWSER || 'chromium';
+if (!['chromium', 'firefox', 'webkit'].includes(Engine)) {
+  throw new Error(`MIRKAZ_BROWSER is chromium, firefox or webkit, not ${Engine}`);
+}
+// Only Chromium's accessibility tree and its every request (over CDP) can be read from outside.
+export const Chromium = Engine === 'chromium';
+
+// The script the tests serve ahead of the page's own, the one way into a page before its scripts
+// that all three engines' drivers share: the clock frozen at the run's second, and every error
+// kept where a driver without the page's console (WebDriver's) can read it.
+function firstScript(seconds) {
+  return `{
+  globalThis.testClock = ${seconds};
+  const real = Date.now;
+  Date.now = () => (globalThis.testClock === null ? real() : globalThis.testClock * 1000);
+  const errors = globalThis.testErrors = [];
+  addEventListener('error', (event) => errors.push(event.message));
+  addEventListener('unhandledrejection', (event) => errors.push(String(event.reason)));
+  addEventListener('securitypolicyviolation', (event) => errors.push('Refused ' + event.blockedURI + ' by ' + event.violatedDirective));
+  const error = console.error;
+  console.error = (...args) => { errors.push(args.join(' ')); error.apply(console, args); };
+}`;
+}
+
+// The folder's page with that script put before its first.
+function firstPage() {
+  const html = readFileSync(join(Folder, 'index.html'), 'utf8');
+  if (!/<script\b/.test(html)) {
+    throw new Error('the page has no script to put the clock before');
+  }
+  return html.replace(/<script\b/, '<script src="test-first.js"></script>\n$&');
+}
+
+// Everything not on the loopback goes to a proxy that refuses it and writes it down.
+async function refusingProxy() {
   const outside = [];
   const proxy = createServer((request, response) => {
     outside.push(request.url);
@@ -71,7 +107,36 @@ export async function launch() {
     socket.end('HTTP/1.1 403 Forbidden\r\n\r\n');
   });
   await new Promise((done) => proxy.listen(0, '127.0.0.1', done));
-  const server = await serve(Folder);
+  return { proxy, outside, address: `127.0.0.1:${proxy.address().port}` };
+}
+
+// The engine, with nothing of its own on the network, and the folder served with the run's clock.
+// The clock is the run's, not a page's: each page loaded takes the second its openGame set last.
+export async function launch() {
+  const { proxy, outside, address } = await refusingProxy();
+  const page = firstPage();
+  const clock = { seconds: 7 };
+  const server = await serve(Folder, 0, {
+    answer: (path) => (path === '/' || path === '/index.html' ? page
+      : path === '/test-first.js' ? firstScript(clock.seconds) : undefined),
+  });
+  const engine = await { chromium: launchChromium, firefox: launchFirefox, webkit: launchWebKit }[Engine](address);
+  return {
+    ...engine,
+    server,
+    origin: server.address_,
+    outside,
+    clock,
+    async close() {
+      await engine.close();
+      server.close();
+      proxy.close();
+    },
+  };
+}
+
+// Chromium as Debian ships it, headless.
+async function launchChromium(proxy) {
   const profile = mkdtempSync(join(tmpdir(), 'mirkaz-chromium-'));
   const browser = await puppeteer.launch({
     executablePath: process.env.MIRKAZ_CHROMIUM || '/usr/bin/chromium',
@@ -80,7 +145,7 @@ export async function launch() {
     args: [
       '--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
       '--disable-background-networking', '--disable-component-update', '--disable-sync',
-      '--disable-dev-shm-usage', `--proxy-server=http://127.0.0.1:${proxy.address().port}`,
+      '--disable-dev-shm-usage', `--proxy-server=http://${proxy}`,
     ],
   });
   // Every request of every page, worker and service worker, as their own network sees it. (The
@@ -102,41 +167,312 @@ export async function launch() {
     await watch(target);
   }
   return {
-    browser,
-    server,
-    origin: server.address_,
-    outside,
     requests,
+    newPage: () => browser.newPage(),
     async close() {
       await browser.close();
-      server.close();
-      proxy.close();
       rmSync(profile, { recursive: true, force: true });
     },
   };
 }
 
+// Firefox ESR as Debian ships it, headless, driven over WebDriver BiDi (puppeteer makes and
+// removes its profile). The loopback never goes through a proxy in Firefox.
+async function launchFirefox(proxy) {
+  const [host, port] = proxy.split(':');
+  const browser = await puppeteer.launch({
+    browser: 'firefox',
+    executablePath: process.env.MIRKAZ_FIREFOX || '/usr/bin/firefox-esr',
+    headless: true,
+    extraPrefsFirefox: {
+      'network.proxy.type': 1,
+      'network.proxy.http': host,
+      'network.proxy.http_port': Number(port),
+      'network.proxy.ssl': host,
+      'network.proxy.ssl_port': Number(port),
+      'network.proxy.no_proxies_on': '',
+      'network.proxy.allow_hijacking_localhost': false,
+    },
+  });
+  return { newPage: () => browser.newPage(), close: () => browser.close() };
+}
+
+// WebKitGTK's MiniBrowser under its WebDriver, on the X display given (xvfb-run, in the scripts).
+// A device scale is the whole browser's in WebKitGTK (GDK_SCALE), not a page's: a page asking for
+// another scale gets a browser of its own, started when first wanted.
+async function launchWebKit(proxy) {
+  const browsers = new Map();
+  const at = (scale) => {
+    if (!browsers.has(scale)) {
+      browsers.set(scale, startWebKit(proxy, scale));
+    }
+    return browsers.get(scale);
+  };
+  return {
+    async newPage(scale = 1) {
+      return (await at(scale)).newPage();
+    },
+    async close() {
+      for (const browser of browsers.values()) {
+        await (await browser).close();
+      }
+    },
+  };
+}
+
+function miniBrowser() {
+  if (process.env.MIRKAZ_MINIBROWSER) {
+    return process.env.MIRKAZ_MINIBROWSER;
+  }
+  for (const dir of readdirSync('/usr/lib')) {
+    const path = join('/usr/lib', dir, 'webkit2gtk-4.1', 'MiniBrowser');
+    try {
+      readFileSync(path, { length: 0 });
+      return path;
+    } catch {
+      // not this architecture's
+    }
+  }
+  throw new Error('no MiniBrowser: Debian\'s webkit2gtk-driver brings it');
+}
+
+async function freePort() {
+  const probe = createServer();
+  await new Promise((done) => probe.listen(0, '127.0.0.1', done));
+  const { port } = probe.address();
+  await new Promise((done) => probe.close(done));
+  return port;
+}
+
+async function startWebKit(proxy, scale) {
+  const port = await freePort();
+  // WebKitGTK takes its proxy from the environment (a session's proxy capability leaves https to
+  // the network); the loopback goes direct.
+  const env = {
+    ...process.env, http_proxy: `http://${proxy}`, https_proxy: `http://${proxy}`, no_proxy: '127.0.0.1',
+    GDK_SCALE: String(scale),
+  };
+  const driverProcess = spawn(process.env.MIRKAZ_WEBKIT_DRIVER || 'WebKitWebDriver', [`--port=${port}`], {
+    env, stdio: ['ignore', 'ignore', 'inherit'],
+  });
+  const exited = new Promise((done) => driverProcess.once('exit', done));
+  let driver = null;
+  for (let tries = 0; !driver; ++tries) {
+    try {
+      driver = await new Builder().usingServer(`http://127.0.0.1:${port}/`).withCapabilities({
+        browserName: 'MiniBrowser',
+        'webkitgtk:browserOptions': { binary: miniBrowser(), args: ['--automation'] },
+      }).build();
+    } catch (error) {
+      // the driver may not listen yet
+      if (tries >= 100 || driverProcess.exitCode !== null) {
+        driverProcess.kill();
+        throw error;
+      }
+      await new Promise((done) => setTimeout(done, 50));
+    }
+  }
+  await driver.manage().setTimeouts({ script: 60000 });
+  const home = await driver.getWindowHandle();
+  const state = { driver, current: home };
+  return {
+    newPage: async () => {
+      await driver.switchTo().newWindow('window');
+      state.current = await driver.getWindowHandle();
+      return new WebDriverPage(state, state.current, home);
+    },
+    async close() {
+      await driver.quit().catch(() => {});
+      driverProcess.kill();
+      await exited;
+    },
+  };
+}
+
+// The keys the tests press, by puppeteer's names, as WebDriver's key values.
+const WebDriverKeys = {
+  Enter: Key.ENTER, Escape: Key.ESCAPE, Backspace: Key.BACK_SPACE, Tab: Key.TAB, Space: ' ',
+  ArrowLeft: Key.ARROW_LEFT, ArrowRight: Key.ARROW_RIGHT, ArrowUp: Key.ARROW_UP, ArrowDown: Key.ARROW_DOWN,
+  F1: Key.F1, F2: Key.F2, F10: Key.F10, Control: Key.CONTROL, Shift: Key.SHIFT,
+};
+function webDriverKey(name) {
+  const key = WebDriverKeys[name] ?? name.match(/^(?:Key([A-Z])|Digit([0-9]))$/)?.slice(1).find(Boolean)?.toLowerCase();
+  if (key === undefined) {
+    throw new Error(`no WebDriver key for ${name}`);
+  }
+  return key;
+}
+
+const Buttons = { left: input.Button.LEFT, middle: input.Button.MIDDLE, right: input.Button.RIGHT };
+
+// The part of puppeteer's Page that the tests use, over WebDriver, for one window of the session.
+class WebDriverPage {
+  constructor(state, handle, home) {
+    this.state = state;
+    this.handle = handle;
+    this.home = home;
+    this.errors = [];
+    const key = (action) => async (name) => {
+      await (await this.driver()).actions()[action](webDriverKey(name)).perform();
+    };
+    this.keyboard = {
+      down: key('keyDown'),
+      up: key('keyUp'),
+      press: async (name) => {
+        const value = webDriverKey(name);
+        await (await this.driver()).actions().keyDown(value).keyUp(value).perform();
+      },
+    };
+    this.mouse = {
+      click: async (x, y, { button = 'left' } = {}) => {
+        await (await this.driver()).actions()
+          .move({ x: Math.round(x), y: Math.round(y), origin: Origin.VIEWPORT, duration: 0 })
+          .press(Buttons[button]).release(Buttons[button]).perform();
+      },
+    };
+    this.touchscreen = {
+      tap: async (x, y) => {
+        const driver = await this.driver();
+        const finger = new input.Pointer('finger', input.Pointer.Type.TOUCH);
+        await driver.actions().insert(finger,
+          finger.move({ x: Math.round(x), y: Math.round(y), origin: Origin.VIEWPORT, duration: 0 }),
+          finger.press(), finger.release()).perform();
+      },
+    };
+  }
+
+  // The session's commands go to its current window: this one's, first.
+  async driver() {
+    if (this.state.current !== this.handle) {
+      await this.state.driver.switchTo().window(this.handle);
+      this.state.current = this.handle;
+    }
+    return this.state.driver;
+  }
+
+  // The window made as large as it takes for the page to get the size asked, as far as the
+  // browser's toolbar lets it shrink: the size got is innerWidth and innerHeight, as the tests read.
+  async setViewport({ width, height }) {
+    const driver = await this.driver();
+    await driver.manage().window().setRect({ width, height });
+    const [innerWidth, innerHeight] = await driver.executeScript('return [innerWidth, innerHeight]');
+    const rect = await driver.manage().window().getRect();
+    await driver.manage().window().setRect({
+      width: rect.width + width - innerWidth, height: rect.height + height - innerHeight,
+    });
+  }
+
+  async goto(url) {
+    await (await this.driver()).get(url);
+  }
+
+  async reload() {
+    await (await this.driver()).navigate().refresh();
+  }
+
+  async title() {
+    return (await this.driver()).getTitle();
+  }
+
+  async script(body, ...args) {
+    return (await this.driver()).executeScript(body, ...args);
+  }
+
+  // The function's source is sent as it is: the page's policy forbids eval, not a driver's script.
+  evaluate(fn, ...args) {
+    return this.script(`return (${fn}).apply(null, arguments)`, ...args);
+  }
+
+  $eval(selector, fn, ...args) {
+    return this.script(`const found = document.querySelector(arguments[0]);
+      if (!found) throw new Error('nothing is ' + arguments[0]);
+      return (${fn})(found, ...[...arguments].slice(1))`, selector, ...args);
+  }
+
+  $$eval(selector, fn, ...args) {
+    return this.script(`return (${fn})([...document.querySelectorAll(arguments[0])], ...[...arguments].slice(1))`,
+      selector, ...args);
+  }
+
+  async $(selector) {
+    return (await this.evaluate((s) => document.querySelector(s) !== null, selector)) ? { selector } : null;
+  }
+
+  async click(selector) {
+    const driver = await this.driver();
+    await (await driver.findElement({ css: selector })).click();
+  }
+
+  // Polls in the page as puppeteer does, for up to 30 s.
+  async waitForFunction(fn, options, ...args) {
+    const value = await this.script(`const test = ${fn};
+      const args = [...arguments];
+      const until = performance.now() + 30000;
+      return (async () => {
+        for (;;) {
+          const value = await test(...args);
+          if (value) return value;
+          if (performance.now() > until) throw new Error('waited 30 s for ' + test);
+          await new Promise((done) => setTimeout(done, 16));
+        }
+      })();`, ...args);
+    return { jsonValue: async () => value };
+  }
+
+  waitForSelector(selector) {
+    return this.waitForFunction((s) => document.querySelector(s) !== null, {}, selector);
+  }
+
+  async close() {
+    const driver = await this.driver();
+    await driver.close();
+    await driver.switchTo().window(this.home);
+    this.state.current = this.home;
+  }
+}
+
+// A page of the run's engine at the given viewport (in WebKit at its scale, as the browser of that
+// scale gives it).
+export async function newPage(run, viewport = { width: 800, height: 600 }) {
+  const page = await run.newPage(viewport.deviceScaleFactor || 1);
+  if (Engine === 'firefox') {
+    // Puppeteer's BiDi keyboard knows the space bar by its value alone.
+    for (const method of ['press', 'down', 'up']) {
+      const send = page.keyboard[method].bind(page.keyboard);
+      page.keyboard[method] = (key, options) => send(key === 'Space' ? ' ' : key, options);
+    }
+  }
+  await page.setViewport(viewport);
+  return page;
+}
+
 // A page of the game with the clock frozen at the given second (the tests' clock, set from
 // outside the page; the game itself reads the ordinary clock). Resolves once the table shows.
 export async function openGame(run, { clock = 7, viewport = { width: 800, height: 640 }, path = '' } = {}) {
-  const page = await run.browser.newPage();
-  await page.setViewport(viewport);
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(error.message));
-  page.on('console', (message) => {
-    if (message.type() === 'error' || /Content Security Policy|Refused/.test(message.text())) {
-      errors.push(message.text());
-    }
-  });
-  page.errors = errors;
-  await page.evaluateOnNewDocument((seconds) => {
-    globalThis.testClock = seconds;
-    const real = Date.now;
-    Date.now = () => (globalThis.testClock === null ? real() : globalThis.testClock * 1000);
-  }, clock);
+  const page = await newPage(run, viewport);
+  if (page.on) {
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(error.message));
+    page.on('console', (message) => {
+      if (message.type() === 'error' || /Content Security Policy|Refused/.test(message.text())) {
+        errors.push(message.text());
+      }
+    });
+    page.errors = errors;
+  }
+  run.clock.seconds = clock;
   await page.goto(run.origin + path);
   await page.waitForSelector('html[data-ready]');
   return page;
+}
+
+// The errors the page met: as its console gives them in Chromium and Firefox (across its loads);
+// in WebKit, whose WebDriver has no console, as the first script kept them since its last load.
+export async function errorsOf(page) {
+  if (page instanceof WebDriverPage) {
+    return page.evaluate(() => globalThis.testErrors);
+  }
+  return page.errors;
 }
 
 export const setClock = (page, seconds) => page.evaluate((s) => { globalThis.testClock = s; }, seconds);
@@ -257,8 +593,68 @@ export async function axTree(page) {
   }));
 }
 
-// The open box as the accessibility tree gives it: the dialog's name and description.
+// The same, as far as the DOM tells it, where no driver reads the engine's tree: the elements with
+// a role (their own or their tag's), named by aria-labelledby, aria-label or their heard text, and
+// described by aria-describedby; each text as a StaticText; nothing hidden, aria-hidden, or inert
+// behind the open modal box (as the engine's :modal has it).
+export function domTree(page) {
+  return page.evaluate(() => {
+    const modal = document.querySelector('dialog:modal');
+    const heard = (node) => {
+      const element = node.nodeType === Node.ELEMENT_NODE ? node : node.parentElement;
+      return element.checkVisibility() && !element.closest('[aria-hidden="true"]') && (!modal || modal.contains(element));
+    };
+    const textOf = (element) => {
+      const walker = document.createTreeWalker(element, NodeFilter.SHOW_TEXT);
+      let text = '';
+      while (walker.nextNode()) {
+        text += heard(walker.currentNode) ? walker.currentNode.textContent : '';
+      }
+      return text;
+    };
+    const clean = (text) => text.replace(/\s+/g, ' ').trim();
+    const referred = (element, attribute) => {
+      const ids = element.getAttribute(attribute);
+      return ids ? clean(ids.split(/\s+/).map((id) => document.getElementById(id)?.textContent || '').join(' ')) : undefined;
+    };
+    const Roles = { BUTTON: 'button', DIALOG: 'dialog', H1: 'heading', H2: 'heading', MAIN: 'main' };
+    const NamedByText = ['button', 'menuitem', 'heading'];
+    const nodes = [];
+    const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_ELEMENT | NodeFilter.SHOW_TEXT);
+    while (walker.nextNode()) {
+      const node = walker.currentNode;
+      if (!heard(node)) {
+        continue;
+      }
+      if (node.nodeType === Node.TEXT_NODE) {
+        if (clean(node.textContent)) {
+          nodes.push({ role: 'StaticText', name: clean(node.textContent), focused: false });
+        }
+        continue;
+      }
+      const role = node.getAttribute('role') || Roles[node.tagName];
+      const live = node.getAttribute('aria-live') || undefined;
+      if (!role && !live) {
+        continue;
+      }
+      nodes.push({
+        role,
+        name: referred(node, 'aria-labelledby') ?? node.getAttribute('aria-label') ??
+          (NamedByText.includes(role) ? clean(textOf(node)) : undefined),
+        description: referred(node, 'aria-describedby'),
+        focused: node === document.activeElement,
+        live,
+      });
+    }
+    return nodes;
+  });
+}
+
+// What a screen reader is given: Chromium's tree where the engine is Chromium, else the DOM's.
+export const readerTree = (page) => (Chromium ? axTree(page) : domTree(page));
+
+// The open box as a screen reader is given it: the dialog's name and description.
 export async function boxHeard(page) {
-  const dialog = (await axTree(page)).find((n) => n.role === 'dialog');
+  const dialog = (await readerTree(page)).find((n) => n.role === 'dialog');
   return dialog ? { name: dialog.name, description: dialog.description } : null;
 }

@@ -4,7 +4,8 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import {
-  Back, Folder, Reserve, Shoe, Store, centre, launch, listen, openGame, said, screenPoint, tableOf,
+  Back, Chromium, Engine, Folder, Reserve, Shoe, Store, centre, errorsOf, launch, listen, newPage, openGame, said,
+  screenPoint, tableOf,
 } from './harness.mjs';
 import { serve } from './serve.mjs';
 
@@ -12,6 +13,11 @@ let run;
 before(async () => { run = await launch(); });
 after(async () => { await run.close(); });
 
+// Chromium emulates the whole phone. Firefox gives the size, the scale and touch events (its
+// driver tolerates, and ignores, the mobile part: no phone viewport rules, no touch points for the
+// page to see). WebKitGTK's MiniBrowser makes its window no narrower than its toolbar (447 pixels
+// here) and knows no touch: its driver's taps come as a mouse's clicks; the scale is GDK_SCALE's,
+// a browser of its own. Each test reads the size it got, and asks of the page the same fit.
 const Phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 
 // Where the page's parts lie on the screen, and whether anything scrolls sideways.
@@ -22,6 +28,7 @@ function geometry(page) {
     return {
       width: innerWidth,
       height: innerHeight,
+      scale: devicePixelRatio,
       scrollWidth: document.documentElement.scrollWidth,
       scrollHeight: document.documentElement.scrollHeight,
       table: rect('table'),
@@ -56,9 +63,13 @@ describe('a phone', () => {
   test('portrait 390 x 844 at scale 3: the table fits, with the 2x pictures, and plays by taps', async () => {
     const page = await openGame(run, { clock: 7, viewport: Phone });
     const g = await geometry(page);
+    if (Engine !== 'webkit') {
+      assert.deepEqual([g.width, g.height], [390, 844]);
+    }
     assertFits(g);
     assert.ok(g.table.width >= 0.95 * g.width, 'the table takes the width');
-    assert.match(g.pictures, /atlas@2x\.png/);
+    assert.equal(g.scale, 3);
+    assert.match(g.pictures, /atlas@2x/);
     await listen(page);
     await tap(page, Shoe);
     const table = await tableOf(page);
@@ -68,7 +79,7 @@ describe('a phone', () => {
     await tap(page, Reserve(0));
     assert.deepEqual(await said(page), ['Выбрано, валет треф', 'Сюда нельзя']);
     assert.equal(table.frame, null, 'a tap shows no keyboard frame');
-    assert.deepEqual(page.errors, []);
+    assert.deepEqual(await errorsOf(page), []);
     await page.close();
   });
 
@@ -85,7 +96,8 @@ describe('a phone', () => {
     const g = await geometry(page);
     assertFits(g);
     assert.ok(g.table.width <= 600);
-    assert.match(g.pictures, /atlas@1x\.png/);
+    assert.equal(g.scale, 1);
+    assert.match(g.pictures, /atlas@1x/);
     await page.close();
   });
 });
@@ -93,26 +105,30 @@ describe('a phone', () => {
 describe('offline and alone', () => {
   test('after its first visit the folder starts with no network, hint and all', async () => {
     const server = await serve(Folder);
-    const page = await run.browser.newPage();
-    await page.setViewport({ width: 800, height: 640 });
+    const page = await newPage(run, { width: 800, height: 640 });
     await page.goto(server.address_);
     await page.waitForSelector('html[data-ready]');
     // The service worker keeps the folder, and the picture set this screen uses.
-    const pictures = await page.evaluate(() => (document.body.classList.contains('pictures-2x') ? 'atlas@2x.png' : 'atlas@1x.png'));
-    await page.waitForFunction(async (kept) => {
+    const pictures = await page.evaluate(() => (document.body.classList.contains('pictures-2x') ? 'atlas@2x' : 'atlas@1x'));
+    const picture = await page.waitForFunction(async (kept) => {
       const registration = await navigator.serviceWorker.ready;
-      return registration.active && (await caches.match(kept)) && (await caches.match('mirkaz.wasm'));
+      const urls = [];
+      for (const name of await caches.keys()) {
+        urls.push(...(await (await caches.open(name)).keys()).map((request) => request.url));
+      }
+      const picture = urls.find((url) => url.includes(kept));
+      return registration.active && urls.some((url) => url.endsWith('.wasm')) && picture;
     }, {}, pictures);
+    const kept = await picture.jsonValue();
     await page.close();
     await new Promise((done) => { server.close(done); server.closeAllConnections(); });
 
-    const offline = await run.browser.newPage();
-    await offline.setViewport({ width: 800, height: 640 });
+    const offline = await newPage(run, { width: 800, height: 640 });
     await offline.goto(server.address_);
     await offline.waitForSelector('html[data-ready]');
     const table = await tableOf(offline);
     assert.equal(table.images[Shoe], Back);
-    assert.equal(await offline.evaluate(async (kept) => (await fetch(kept)).ok, pictures), true);
+    assert.equal(await offline.evaluate(async (url) => (await fetch(url)).ok, kept), true);
     await offline.keyboard.press('KeyH');
     await offline.waitForFunction(() => (document.activeElement.getAttribute('aria-label') || '').startsWith('Подсказка') ||
       document.getElementById('news').textContent.startsWith('Подсказка'));
@@ -120,29 +136,37 @@ describe('offline and alone', () => {
   });
 
   test('the files that hold text before any script runs come from the game', async () => {
-    const page = await run.browser.newPage();
-    const html = await (await page.goto(run.origin)).text();
+    // The folder as it is, served without the tests' first script.
+    const server = await serve(Folder);
+    const html = await (await fetch(server.address_)).text();
     assert.match(html, /<title>Пасьянс &quot;Mirkaz&quot;<\/title>/);
     assert.match(html, /http-equiv="Content-Security-Policy"[^>]*script-src 'self' 'wasm-unsafe-eval'/);
     assert.doesNotMatch(html, /<script(?![^>]*\bsrc=)/, 'no inline script');
+    const page = await newPage(run);
+    await page.goto(server.address_);
     const manifest = await page.evaluate(async () => (await fetch('manifest.webmanifest')).json());
     assert.equal(manifest.name, 'Пасьянс "Mirkaz"');
     for (const icon of manifest.icons) {
       assert.equal(await page.evaluate(async (src) => (await fetch(src)).ok, icon.src), true, icon.src);
     }
     await page.close();
+    await new Promise((done) => { server.close(done); server.closeAllConnections(); });
   });
 
+  // Chromium's watch sees every request of every page, worker and service worker; elsewhere the
+  // page's own record of what it fetched, and its security policy's refusals among its errors.
   test('no page, worker or service worker of these tests asked anything of another origin', async () => {
     const page = await openGame(run, { clock: 2 });
     await page.keyboard.press('KeyH');
     await page.keyboard.press('F1');
     await page.reload();
     await page.waitForSelector('html[data-ready]');
-    assert.ok(run.requests.some((url) => url.endsWith('/mirkaz.wasm')), 'the watch sees the page');
+    const requests = Chromium ? run.requests
+      : await page.evaluate(() => performance.getEntriesByType('resource').map((entry) => entry.name));
+    assert.ok(requests.some((url) => url.endsWith('.wasm')), 'the watch sees the page');
     const own = (url) => url.startsWith(run.origin) || /^http:\/\/127\.0\.0\.1:\d+\//.test(url);
-    assert.deepEqual(run.requests.filter((url) => !own(url)), []);
-    assert.deepEqual(page.errors, []);
+    assert.deepEqual(requests.filter((url) => !own(url)), []);
+    assert.deepEqual(await errorsOf(page), []);
     await page.close();
   });
 });

@@ -4,7 +4,8 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import {
   Back, Base, Empty, Reserve, Shoe, ShoeRedeal, ShoeSpent, Store, clickPlace, clickTable, closeBox,
-  axTree, boxHeard, launch, listen, openGame, picture, referenceDeals, said, setClock, settled, tableOf,
+  Engine, boxHeard, errorsOf, launch, listen, openGame, picture, readerTree, referenceDeals, said, setClock, settled,
+  tableOf,
 } from './harness.mjs';
 
 const Title = 'Пасьянс "Mirkaz"';
@@ -35,7 +36,7 @@ describe('the reference deals', () => {
         await clickPlace(page, Shoe);
         assert.equal((await tableOf(page)).images[Store], card);
       }
-      assert.deepEqual(page.errors, []);
+      assert.deepEqual(await errorsOf(page), []);
       await page.close();
     });
   }
@@ -57,6 +58,9 @@ describe('a table of clicks on deal 7', () => {
       act: () => clickPlace(page, Store, 'right'),
       news: [],
       changed: {},
+      // Its right button's release comes as a left one (mouseup with button 0, then a click),
+      // which an X server's right click does not give the same MiniBrowser.
+      notIn: { webkit: "WebKitGTK's WebDriver releases the right button as the left" },
     },
     {
       what: 'a reserve card picked',
@@ -137,7 +141,7 @@ describe('a table of clicks on deal 7', () => {
 
   let before_ = null;
   for (const step of steps) {
-    test(step.what, async () => {
+    test(step.what, { skip: step.notIn?.[Engine] || false }, async () => {
       before_ = before_ || (await tableOf(page));
       await step.act();
       const now = await tableOf(page);
@@ -298,7 +302,7 @@ describe('help and leaving', () => {
     await page.click('#menu-rules');
     assert.equal((await tableOf(page)).box.caption, "Правила игры пасьянса ''Mirkaz'' ");
     await closeBox(page);
-    assert.deepEqual(page.errors, []);
+    assert.deepEqual(await errorsOf(page), []);
     await page.close();
   });
 
@@ -319,7 +323,7 @@ describe('help and leaving', () => {
     await settled(page);
     assert.equal(await page.$('#table'), null);
     assert.equal(await page.$eval('#ended-title .shown', (h) => h.textContent), Title);
-    assert.ok((await axTree(page)).some((n) => n.role === 'heading' && n.name === 'Пасьянс Mirkaz'));
+    assert.ok((await readerTree(page)).some((n) => n.role === 'heading' && n.name === 'Пасьянс Mirkaz'));
     assert.equal(await page.$eval('#ended-again', (b) => b.textContent), 'Новая игра');
     await page.click('#ended-again');
     await page.waitForSelector('html[data-ready]');

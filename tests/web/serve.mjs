@@ -24,7 +24,9 @@ const Types = {
 const Compressed = new Set(['.html', '.js', '.mjs', '.css', '.wasm', '.svg', '.webmanifest', '.md', '']);
 
 // Serves folder; resolves to the server once it listens. Each request is counted in served.
-export function serve(folder, port = 0) {
+// answer(path), where given, may answer a path itself (with a string), in place of the folder and
+// never to be cached: the page's tests serve their clock ahead of the page's scripts this way.
+export function serve(folder, port = 0, { answer } = {}) {
   const root = resolve(folder);
   const served = [];
   const server = createServer(async (request, response) => {
@@ -32,6 +34,13 @@ export function serve(folder, port = 0) {
     let file = normalize(join(root, path));
     if (file !== root && !file.startsWith(root + sep)) {
       response.writeHead(403).end();
+      return;
+    }
+    const own = answer?.(path);
+    if (own !== undefined) {
+      served.push({ path, bytes: Buffer.byteLength(own) });
+      const type = Types[extname(path.endsWith('/') ? 'index.html' : path)] || 'application/octet-stream';
+      response.writeHead(200, { 'Content-Type': type, 'Cache-Control': 'no-store' }).end(own);
       return;
     }
     try {
