@@ -12,5 +12,5 @@ cmake --build "$build"
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 ctest --test-dir "$build" --output-on-failure -LE soak -j "$(nproc)"
 # The game for browsers: the core's tests built with emscripten under Node, then the page in
-# Chromium, headless; the pictures come from the renderer just built.
+# Chromium, Firefox and WebKitGTK; the pictures come from the renderer just built.
 MIRKAZ_RENDER_ATLAS=$(cd "$build" && pwd)/src/app/mirkaz_render_atlas scripts/web.sh --test

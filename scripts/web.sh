@@ -3,7 +3,8 @@
 # build-web/mirkaz-VERSION-web/ and its zip, which any static web server can serve.
 #   --serve   then serves the folder on 127.0.0.1 and prints the address (PORT sets the port)
 #   --test    then runs the browser build's tests: the core's tests under Node, and the page's in
-#             Debian's Chromium, headless
+#             each engine: Debian's Chromium and Firefox ESR headless, WebKitGTK's MiniBrowser on a
+#             virtual X display (MIRKAZ_BROWSERS names fewer, e.g. "firefox webkit")
 # MIRKAZ_RENDER_ATLAS names an atlas renderer already built for this machine (scripts/test.sh
 # passes the one of its own build); otherwise one is built in build-web/host.
 set -euo pipefail
@@ -22,7 +23,7 @@ done
 packages=(emscripten nodejs googletest cmake ninja-build build-essential
           qt6-base-dev qt6-svg-dev libgl-dev gnome-cards-data)
 if [ -n "$test" ]; then
-  packages+=(chromium fonts-dejavu-core)
+  packages+=(chromium firefox-esr webkit2gtk-driver xvfb xauth fonts-dejavu-core)
 fi
 apt_need "${packages[@]}"
 if [ -n "$test" ] && ! command -v npm >/dev/null; then
@@ -52,7 +53,14 @@ echo "The game for browsers: $folder/ and $folder.zip"
 if [ -n "$test" ]; then
   ctest --test-dir "$out/wasm" --output-on-failure -L web
   (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
-  MIRKAZ_WEB_FOLDER=$folder node --test tests/web/*.test.mjs
+  for engine in ${MIRKAZ_BROWSERS:-chromium firefox webkit}; do
+    echo "The page's tests in $engine"
+    run=(node --test tests/web/*.test.mjs)
+    if [ "$engine" = webkit ]; then
+      run=(xvfb-run -a -s '-screen 0 1280x1024x24' "${run[@]}")
+    fi
+    MIRKAZ_BROWSER=$engine MIRKAZ_WEB_FOLDER=$folder "${run[@]}"
+  done
 fi
 
 if [ -n "$serve" ]; then
