@@ -4,6 +4,7 @@
 import { spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { createServer } from 'node:http';
+import { connect } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -244,32 +245,53 @@ async function freePort() {
   return port;
 }
 
+// Resolves once something listens on the port, or rejects once the process has exited.
+async function listening(port, process_) {
+  for (;;) {
+    if (process_.exitCode !== null || process_.signalCode !== null) {
+      throw new Error(`WebKitWebDriver ended before it listened on ${port}`);
+    }
+    const up = await new Promise((done) => {
+      const socket = connect(port, '127.0.0.1', () => { socket.end(); done(true); });
+      socket.on('error', () => done(false));
+    });
+    if (up) {
+      return;
+    }
+    await new Promise((done) => setTimeout(done, 20));
+  }
+}
+
 async function startWebKit(proxy, scale) {
-  const port = await freePort();
   // WebKitGTK takes its proxy from the environment (a session's proxy capability leaves https to
   // the network); the loopback goes direct.
   const env = {
     ...process.env, http_proxy: `http://${proxy}`, https_proxy: `http://${proxy}`, no_proxy: '127.0.0.1',
     GDK_SCALE: String(scale),
   };
-  const driverProcess = spawn(process.env.MIRKAZ_WEBKIT_DRIVER || 'WebKitWebDriver', [`--port=${port}`], {
-    env, stdio: ['ignore', 'ignore', 'inherit'],
-  });
-  const exited = new Promise((done) => driverProcess.once('exit', done));
-  let driver = null;
-  for (let tries = 0; !driver; ++tries) {
+  let driverProcess;
+  let exited;
+  let driver;
+  // A free port may be taken by another run before the driver binds it: that driver ends at once,
+  // and the next try takes another port.
+  for (let tries = 1; !driver; ++tries) {
+    const port = await freePort();
+    driverProcess = spawn(process.env.MIRKAZ_WEBKIT_DRIVER || 'WebKitWebDriver', [`--port=${port}`], {
+      env, stdio: ['ignore', 'ignore', 'inherit'],
+    });
+    exited = new Promise((done) => driverProcess.once('exit', done));
     try {
+      await listening(port, driverProcess);
       driver = await new Builder().usingServer(`http://127.0.0.1:${port}/`).withCapabilities({
         browserName: 'MiniBrowser',
         'webkitgtk:browserOptions': { binary: miniBrowser(), args: ['--automation'] },
       }).build();
     } catch (error) {
-      // the driver may not listen yet
-      if (tries >= 100 || driverProcess.exitCode !== null) {
-        driverProcess.kill();
+      driverProcess.kill();
+      await exited;
+      if (tries === 3) {
         throw error;
       }
-      await new Promise((done) => setTimeout(done, 50));
     }
   }
   await driver.manage().setTimeouts({ script: 60000 });
