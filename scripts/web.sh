@@ -19,7 +19,7 @@ for arg in "$@"; do
 done
 
 . scripts/apt.sh
-packages=(emscripten nodejs googletest cmake ninja-build build-essential
+packages=(emscripten nodejs googletest cmake ninja-build build-essential esbuild webp
           qt6-base-dev qt6-svg-dev libgl-dev gnome-cards-data)
 if [ -n "$test" ]; then
   packages+=(chromium fonts-dejavu-core)
@@ -52,7 +52,7 @@ echo "The game for browsers: $folder/ and $folder.zip"
 if [ -n "$test" ]; then
   ctest --test-dir "$out/wasm" --output-on-failure -L web
   (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
-  MIRKAZ_WEB_FOLDER=$folder node --test tests/web/*.test.mjs
+  MIRKAZ_WEB_FOLDER=$folder MIRKAZ_WEB_STAGING=$out/wasm/src/web/staging node --test tests/web/*.test.mjs
 fi
 
 if [ -n "$serve" ]; then

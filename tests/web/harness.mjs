@@ -117,8 +117,9 @@ export async function launch() {
 }
 
 // A page of the game with the clock frozen at the given second (the tests' clock, set from
-// outside the page; the game itself reads the ordinary clock). Resolves once the table shows.
-export async function openGame(run, { clock = 7, viewport = { width: 800, height: 640 }, path = '' } = {}) {
+// outside the page; the game itself reads the ordinary clock). Resolves once the table shows, or
+// at once when not ready. Origin: another server's address than the tests' own.
+export async function openGame(run, { clock = 7, viewport = { width: 800, height: 640 }, path = '', origin = run.origin, ready = true } = {}) {
   const page = await run.browser.newPage();
   await page.setViewport(viewport);
   const errors = [];
@@ -134,8 +135,10 @@ export async function openGame(run, { clock = 7, viewport = { width: 800, height
     const real = Date.now;
     Date.now = () => (globalThis.testClock === null ? real() : globalThis.testClock * 1000);
   }, clock);
-  await page.goto(run.origin + path);
-  await page.waitForSelector('html[data-ready]');
+  await page.goto(origin + path);
+  if (ready) {
+    await page.waitForSelector('html[data-ready]');
+  }
   return page;
 }
 
@@ -261,4 +264,23 @@ export async function axTree(page) {
 export async function boxHeard(page) {
   const dialog = (await axTree(page)).find((n) => n.role === 'dialog');
   return dialog ? { name: dialog.name, description: dialog.description } : null;
+}
+
+// Waits for predicate to hold in the page, also across reloads of the page (which a page moving
+// to a newer version of the folder makes itself): asked again every 100 ms, up to timeout.
+export async function until(page, predicate, timeout = 30000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    try {
+      if (await page.evaluate(predicate)) {
+        return;
+      }
+    } catch {
+      // the page was between two documents
+    }
+    if (Date.now() > end) {
+      throw new Error(`not so within ${timeout} ms: ${predicate}`);
+    }
+    await new Promise((done) => setTimeout(done, 100));
+  }
 }

@@ -58,7 +58,7 @@ describe('a phone', () => {
     const g = await geometry(page);
     assertFits(g);
     assert.ok(g.table.width >= 0.95 * g.width, 'the table takes the width');
-    assert.match(g.pictures, /atlas@2x\.png/);
+    assert.match(g.pictures, /atlas@2x\./);
     await listen(page);
     await tap(page, Shoe);
     const table = await tableOf(page);
@@ -85,7 +85,7 @@ describe('a phone', () => {
     const g = await geometry(page);
     assertFits(g);
     assert.ok(g.table.width <= 600);
-    assert.match(g.pictures, /atlas@1x\.png/);
+    assert.match(g.pictures, /atlas@1x\./);
     await page.close();
   });
 });
@@ -98,11 +98,14 @@ describe('offline and alone', () => {
     await page.goto(server.address_);
     await page.waitForSelector('html[data-ready]');
     // The service worker keeps the folder, and the picture set this screen uses.
-    const pictures = await page.evaluate(() => (document.body.classList.contains('pictures-2x') ? 'atlas@2x.png' : 'atlas@1x.png'));
-    await page.waitForFunction(async (kept) => {
+    const [pictures, wasm] = await page.evaluate(() => [
+      getComputedStyle(document.querySelector('.place')).backgroundImage.slice(5, -2),
+      document.querySelector('link[as=fetch]').href,
+    ]);
+    await page.waitForFunction(async (kept, code) => {
       const registration = await navigator.serviceWorker.ready;
-      return registration.active && (await caches.match(kept)) && (await caches.match('mirkaz.wasm'));
-    }, {}, pictures);
+      return registration.active && (await caches.match(kept)) && (await caches.match(code));
+    }, {}, pictures, wasm);
     await page.close();
     await new Promise((done) => { server.close(done); server.closeAllConnections(); });
 
@@ -139,7 +142,7 @@ describe('offline and alone', () => {
     await page.keyboard.press('F1');
     await page.reload();
     await page.waitForSelector('html[data-ready]');
-    assert.ok(run.requests.some((url) => url.endsWith('/mirkaz.wasm')), 'the watch sees the page');
+    assert.ok(run.requests.some((url) => /\/mirkaz\.[0-9a-f]+\.wasm$/.test(url)), 'the watch sees the page');
     const own = (url) => url.startsWith(run.origin) || /^http:\/\/127\.0\.0\.1:\d+\//.test(url);
     assert.deepEqual(run.requests.filter((url) => !own(url)), []);
     assert.deepEqual(page.errors, []);
