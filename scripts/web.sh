@@ -4,7 +4,8 @@
 #   --serve   then serves the folder on 127.0.0.1 and prints the address (PORT sets the port)
 #   --test    then runs the browser build's tests: the core's tests under Node, and the page's in
 #             each engine: Debian's Chromium and Firefox ESR headless, WebKitGTK's MiniBrowser on a
-#             virtual X display (MIRKAZ_BROWSERS names fewer, e.g. "firefox webkit")
+#             virtual X display (MIRKAZ_BROWSERS names fewer, e.g. "firefox webkit"; the display is
+#             the first free from 400 up, or MIRKAZ_XVFB_DISPLAY's)
 # MIRKAZ_RENDER_ATLAS names an atlas renderer already built for this machine (scripts/test.sh
 # passes the one of its own build); otherwise one is built in build-web/host.
 set -euo pipefail
@@ -20,7 +21,7 @@ for arg in "$@"; do
 done
 
 . scripts/apt.sh
-packages=(emscripten nodejs googletest cmake ninja-build build-essential
+packages=(emscripten nodejs googletest cmake ninja-build build-essential esbuild webp
           qt6-base-dev qt6-svg-dev libgl-dev gnome-cards-data)
 if [ -n "$test" ]; then
   packages+=(chromium firefox-esr webkit2gtk-driver xvfb xauth fonts-dejavu-core)
@@ -57,9 +58,10 @@ if [ -n "$test" ]; then
     echo "The page's tests in $engine"
     run=(node --test tests/web/*.test.mjs)
     if [ "$engine" = webkit ]; then
-      run=(xvfb-run -a -s '-screen 0 1280x1024x24' "${run[@]}")
+      # From display 400 up (-n before -a): clear of those from 99 up that other X tests may take.
+      run=(xvfb-run -n "${MIRKAZ_XVFB_DISPLAY:-400}" -a -s '-screen 0 1280x1024x24' "${run[@]}")
     fi
-    MIRKAZ_BROWSER=$engine MIRKAZ_WEB_FOLDER=$folder "${run[@]}"
+    MIRKAZ_BROWSER=$engine MIRKAZ_WEB_FOLDER=$folder MIRKAZ_WEB_STAGING=$out/wasm/src/web/staging "${run[@]}"
   done
 fi
 

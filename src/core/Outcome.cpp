@@ -100,12 +100,16 @@ TScene SceneOf(const TGame& Game, const std::array<std::string, 2>& Panels) {
     return S;
 }
 
+bool Dealt(const TScene& Before, const TScene& After, TCommand Action) {
+    // Base piles only ever grow, except when a win has dealt the next game.
+    return Action == TCommand::NewDeal || After.BaseCards < Before.BaseCards;
+}
+
 std::string TellOutcome(const TScene& Before, const TScene& After, TCommand Action, int Place,
                         bool BoxShown) {
-    // Base piles only ever grow, except when a win has dealt the next game.
-    const bool Dealt = Action == TCommand::NewDeal || After.BaseCards < Before.BaseCards;
+    const bool NewGame = Dealt(Before, After, Action);
     std::string News;
-    if (Dealt) {
+    if (NewGame) {
         News = Texts::NewGame;
     } else if (BoxShown) {
         // The box said what happened.
@@ -122,7 +126,7 @@ std::string TellOutcome(const TScene& Before, const TScene& After, TCommand Acti
             AddSentence(News, Spoken(After.Panels[Panel]));
         }
     }
-    if (Dealt && !BoxShown) {
+    if (NewGame && !BoxShown) {
         AddSentence(News, After.Names.at(static_cast<std::size_t>(Place)));
     }
     return News;

@@ -28,6 +28,10 @@ enum class TCommand {
     NewDeal,
 };
 
+// Whether the action dealt a game: a new deal asked for, or the next one, which a win deals at
+// once.
+bool Dealt(const TScene& Before, const TScene& After, TCommand Action);
+
 // What the action did, news first: the card turned, picked, played or parked and what now lies
 // where it came from, the redeal, what Undo took back, a new deal with the place at Place; then
 // each status panel whose text changed. Place is the place clicked, or else the framed one.

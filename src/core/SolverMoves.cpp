@@ -36,7 +36,9 @@ bool FitsOn(std::uint8_t Card, std::uint8_t Top) {
 // Which of the four pairs of piles a pile belongs to; -1 for the Mirkaz.
 constexpr std::array<int, BasePiles> PairOf{3, 2, 3, 1, -1, 1, 0, 2, 0};
 
-// One random key for every fact a node is made of; a node's key is the xor of its facts.
+// One random key for every fact a node is made of; a node's key is the xor of its facts. Made as
+// the program starts rather than at compile time: 98 KB of random keys would otherwise be shipped
+// in the program, where they do not compress (the browser's download above all).
 struct TZobrist {
     std::array<TKey, TDeck::Size> Slot{};
     std::array<std::array<TKey, CardKinds>, TDeck::Size> Store{};
@@ -47,7 +49,7 @@ struct TZobrist {
     TKey NoTurn{};
 };
 
-constexpr TZobrist MakeZobrist() {
+TZobrist MakeZobrist() {
     TZobrist Z;
     std::uint64_t S = 0x4D69726B617AULL;
     auto Next = [&S]() { return TKey{SplitMix(S), SplitMix(S)}; };
@@ -80,7 +82,7 @@ constexpr TZobrist MakeZobrist() {
     return Z;
 }
 
-constexpr TZobrist Zobrist = MakeZobrist();
+const TZobrist Zobrist = MakeZobrist();
 
 // The pass and whether it has run out, each value of its own: a position with more passes left
 // may be won where the same cards with fewer are lost, so no two may share a key.

@@ -67,6 +67,18 @@ inline constexpr std::string_view Rules =
 inline constexpr std::string_view Author =
     "Проект \"Mirkaz\", Томск, 2009. Почта: mirkaz@example.org \n";
 
+// The page in a browser: what search engines show of it, and what it says when its code cannot be
+// had or run (the game's own code never started then, so these are filled into the page when it
+// is built).
+inline constexpr std::string_view PageDescription =
+    "Пасьянс из двух колод: восемь оснований вокруг Мирказа, короля червей, собирают по мастям "
+    "до дам, а колоду проходят трижды.";
+inline constexpr std::string_view PageNotLoaded =
+    "Игра не загрузилась: проверьте подключение к сети и попробуйте ещё раз.";
+inline constexpr std::string_view PageNoWebAssembly =
+    "Этот браузер не может запустить игру: в нём нет WebAssembly.";
+inline constexpr std::string_view PageTryAgain = "Попробовать ещё раз";
+
 // What a screen reader says of the table. A comma reads silently where a colon, a dash or an
 // ellipsis would be spelled out, so names and news use commas and full stops only.
 inline constexpr std::array<std::string_view, 13> RankNames{

@@ -1,24 +1,44 @@
-// Build-time filler of the page's files that hold text before any script runs (the page's title,
-// the manifest's name): each @NAME@ of a template becomes that text of the game, escaped for HTML
-// or for JSON by the output's kind. Runs under Node on the build machine.
+// Build-time filler of the page's files with what they show before the game's code has arrived
+// (the title, the menu's captions, the table's layout, the words for a page that cannot start):
+// each @NAME@ of a template becomes that text of the game, escaped for HTML or for JSON by the
+// output's kind. Runs under Node on the build machine.
+#include "Outcome.h"
+#include "PageLayout.h"
 #include "Texts.h"
 
-#include <array>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace {
 
 using namespace mirkaz;
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 2> Filled{{
-    {"@TITLE@", Texts::Title},
-    {"@TABLE@", Texts::TableName},
-}};
+// Each mark with its text; a screen reader's form of a text where it is read rather than shown.
+std::vector<std::pair<std::string_view, std::string>> Filled() {
+    return {
+        {"@TITLE@", std::string(Texts::Title)},
+        {"@TITLE_SAID@", Spoken(Texts::Title)},
+        {"@DESCRIPTION@", std::string(Texts::PageDescription)},
+        {"@TABLE@", std::string(Texts::TableName)},
+        {"@LAYOUT@", PageLayoutJson()},
+        {"@MENU_GAME@", std::string(Texts::MenuGame)},
+        {"@MENU_NEW_GAME@", std::string(Texts::MenuNewGame)},
+        {"@MENU_EXIT@", std::string(Texts::MenuExit)},
+        {"@MENU_UNDO@", std::string(Texts::MenuUndo)},
+        {"@MENU_HELP@", std::string(Texts::MenuHelp)},
+        {"@MENU_RULES@", std::string(Texts::MenuRules)},
+        {"@MENU_AUTHOR@", std::string(Texts::MenuAuthor)},
+        {"@OK@", std::string(Texts::Ok)},
+        {"@NOT_LOADED@", std::string(Texts::PageNotLoaded)},
+        {"@NO_WEBASSEMBLY@", std::string(Texts::PageNoWebAssembly)},
+        {"@TRY_AGAIN@", std::string(Texts::PageTryAgain)},
+    };
+}
 
 std::string ForHtml(std::string_view Text) {
     std::string S;
@@ -73,7 +93,7 @@ int main(int argc, char** argv) {
         }
         std::string Text((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
         const bool Html = EndsWith(argv[i + 1], ".html");
-        for (const auto& [Mark, Value] : Filled) {
+        for (const auto& [Mark, Value] : Filled()) {
             const std::string With = Html ? ForHtml(Value) : ForJson(Value);
             for (auto At = Text.find(Mark); At != std::string::npos;
                  At = Text.find(Mark, At + With.size())) {

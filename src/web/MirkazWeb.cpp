@@ -25,27 +25,6 @@ using namespace mirkaz;
 
 namespace {
 
-// The texts the page shows besides the game's own news, by the names the page asks for.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 17> PageTexts{{
-    {"Title", Texts::Title},
-    {"MenuGame", Texts::MenuGame},
-    {"MenuNewGame", Texts::MenuNewGame},
-    {"MenuExit", Texts::MenuExit},
-    {"MenuUndo", Texts::MenuUndo},
-    {"MenuHelp", Texts::MenuHelp},
-    {"MenuRules", Texts::MenuRules},
-    {"MenuAuthor", Texts::MenuAuthor},
-    {"RulesCaption", Texts::RulesCaption},
-    {"Rules", Texts::Rules},
-    {"Author", Texts::Author},
-    {"Ok", Texts::Ok},
-    {"TableName", Texts::TableName},
-    {"HintLost", Texts::HintLost},
-    {"HintFailed", Texts::HintFailed},
-    {"OutOfMemory", Texts::OutOfMemory},
-    {"UnknownError", Texts::UnknownError},
-}};
-
 void Quote(std::string& To, std::string_view Text) {
     To += '"';
     for (const char C : Text) {
@@ -165,10 +144,12 @@ public:
         } catch (const std::bad_alloc&) {
             ShowMessage(Texts::OutOfMemory);
         }
+        const TScene After = SceneOf(Game, Panels);
         const std::string News =
-            TellOutcome(Telling->Before, SceneOf(Game, Panels), Command, Place, !Boxes.empty());
+            TellOutcome(Telling->Before, After, Command, Place, !Boxes.empty());
+        const bool NewGame = Dealt(Telling->Before, After, Command);
         Telling.reset();
-        return Outcome(Quiet ? std::string() : News);
+        return Outcome(Quiet ? std::string() : News, NewGame);
     }
 
     // A box that no action of the game brought up (the rules, the author).
@@ -187,7 +168,9 @@ public:
         return Outcome(Moved ? std::string() : DescribePlace(Game, Place));
     }
 
-    std::string Outcome(std::string_view News) {
+    // NewGame: the action dealt a game, which the page may take as the moment to move to a newer
+    // version of itself.
+    std::string Outcome(std::string_view News, bool NewGame = false) {
         std::string Json = "{\"boxes\":[";
         for (std::size_t i = 0; i < Boxes.size(); ++i) {
             Json += i > 0 ? ",{\"caption\":" : "{\"caption\":";
@@ -206,7 +189,7 @@ public:
         View().AppendJson(Json);
         Json += ",\"news\":";
         Quote(Json, News);
-        Json += '}';
+        Json += NewGame ? ",\"dealt\":true}" : ",\"dealt\":false}";
         Boxes.clear();
         return Json;
     }
@@ -267,15 +250,6 @@ int PlaceAt(int X, int Y) {
     return -1;
 }
 
-std::string_view PageText(std::string_view Name) {
-    for (const auto& [Key, Text] : PageTexts) {
-        if (Key == Name) {
-            return Text;
-        }
-    }
-    return {};
-}
-
 std::string HintJson(const std::optional<THint>& Hint) {
     if (!Hint) {
         return "null";
@@ -295,39 +269,10 @@ void mirkaz_start() {
     Web = std::make_unique<TWebGame>();
 }
 
-// A text of the page by its name; empty for a name the page does not have.
-const char* mirkaz_text(const char* Name) {
-    return Reply(std::string(PageText(Name)));
-}
-
-// The same text as a screen reader is given it: no sign it would spell out.
-const char* mirkaz_said_text(const char* Name) {
-    return Reply(Spoken(PageText(Name)));
-}
-
 // The rules (0) or the author (1), each in its box.
 const char* mirkaz_help(int Which) {
     return Reply(Which == 0 ? Web->Shown(Texts::RulesCaption, Texts::Rules)
                             : Web->Shown(Texts::Title, Texts::Author));
-}
-
-// The table's own size and where each place lies on it: the page sizes the table and its places
-// from this, and scales it all as one.
-const char* mirkaz_layout() {
-    int Bottom = 0, Top = CardHeight;
-    for (int P = 0; P < PlaceCount; ++P) {
-        Bottom = std::max(Bottom, PlaceCorner(P).Y + CardHeight);
-        Top = std::min(Top, PlaceCorner(P).Y);
-    }
-    // As wide as the window; below the places, the same margin as above them.
-    std::string Json = "{\"width\":600,\"height\":" + std::to_string(Bottom + Top) + ",\"card\":[" +
-                       std::to_string(CardWidth) + "," + std::to_string(CardHeight) +
-                       "],\"pictures\":" + std::to_string(PictureCount) + ",\"corners\":[";
-    for (int P = 0; P < PlaceCount; ++P) {
-        const TPoint C = PlaceCorner(P);
-        Json += (P > 0 ? ",[" : "[") + std::to_string(C.X) + "," + std::to_string(C.Y) + "]";
-    }
-    return Reply(Json + "]}");
 }
 
 // The hint's limits: the node budget and time cap of a search, then those of thinking on.
@@ -381,6 +326,16 @@ const char* mirkaz_undo() {
 
 const char* mirkaz_new_game() {
     return Reply(Web->Told(TCommand::NewDeal, Web->Cursor, [] { Web->Game.mnuNewGameClick(); }));
+}
+
+// A page that has just taken over from an older version of itself as the player dealt anew there:
+// the frame where the player had it, and the new deal told as the older page would have told it.
+const char* mirkaz_take_over(int Place, int Framed) {
+    if (Place >= 0 && Place < PlaceCount) {
+        Web->Cursor = Place;
+    }
+    Web->KeyboardActive = Framed != 0;
+    return mirkaz_new_game();
 }
 
 // The keyboard's frame: an arrow (0 left, 1 right, 2 up, 3 down), or a step round all places.

@@ -1,6 +1,7 @@
 // The page around the game: it paints what the core says, hands it every click and key, shows
-// its boxes one at a time, and speaks its news. Every rule, text and name comes from the core.
-import createMirkaz from './mirkaz.js';
+// its boxes one at a time, and speaks its news. Every rule, text and name comes from the core:
+// what the page shows before the core has arrived (the menu, the table's layout, the words for a
+// game that cannot start) was filled in from the core when the page was built.
 
 const $ = (id) => document.getElementById(id);
 
@@ -8,7 +9,7 @@ const $ = (id) => document.getElementById(id);
 const AtlasColumns = 4;
 
 let core = null;
-let layout = null;
+const layout = JSON.parse($('table').dataset.layout);
 let limits = null;
 const places = [];
 let shown = null; // the view on screen
@@ -28,9 +29,6 @@ function withString(text, use) {
     core._free(at);
   }
 }
-
-const text = (name) => withString(name, (at) => read(core._mirkaz_text(at)));
-const saidText = (name) => withString(name, (at) => read(core._mirkaz_said_text(at)));
 
 // A text shown as written, and given to a screen reader without the signs it would spell out.
 function showText(element, shown, said) {
@@ -66,21 +64,53 @@ function paint(view) {
 }
 
 // The table fills the room left by the menu and the status bar, scaled as a whole; sharper
-// pictures wherever a table pixel covers more than one pixel of the screen.
+// pictures wherever a table pixel covers more than one pixel of the screen. Known before the core
+// has arrived, so that the pictures are on their way as early as the game's code.
+const PictureSets = { 1: 'atlas@1x.webp', 2: 'atlas@2x.webp' };
+const pictures = { used: null, coming: null };
+
 function fit() {
   const room = $('room').getBoundingClientRect();
   const scale = Math.min(room.width / layout.width, room.height / layout.height);
   const table = $('table');
+  table.style.width = `${layout.width}px`;
+  table.style.height = `${layout.height}px`;
   table.style.transform = `scale(${scale})`;
   const scaled = $('scaled');
   scaled.style.left = `${Math.max(0, (room.width - layout.width * scale) / 2)}px`;
   scaled.style.width = `${layout.width * scale}px`;
   scaled.style.height = `${layout.height * scale}px`;
-  const two = window.devicePixelRatio > 1 || scale > 1;
-  const pictures = two ? 'atlas@2x.png' : 'atlas@1x.png';
-  document.body.classList.toggle('pictures-2x', two);
-  document.body.classList.toggle('pictures-1x', !two);
-  keepPictures(pictures);
+  usePictures(window.devicePixelRatio * scale > 1 ? 2 : 1);
+}
+
+// The first set shows as it comes; a later one replaces it only once it is there, and a set
+// that cannot be had (gone from the server with an older version) leaves the one in use.
+function usePictures(set) {
+  if (pictures.coming === set || (pictures.used === set && pictures.coming === null)) {
+    return;
+  }
+  pictures.coming = set;
+  const picture = new Image();
+  picture.src = PictureSets[set];
+  const use = () => {
+    if (pictures.coming !== set) {
+      return;
+    }
+    pictures.used = set;
+    pictures.coming = null;
+    document.body.classList.toggle('pictures-2x', set === 2);
+    document.body.classList.toggle('pictures-1x', set === 1);
+    versions.keep(PictureSets[set]);
+  };
+  if (pictures.used === null) {
+    use();
+  } else {
+    picture.decode().then(use, () => {
+      if (pictures.coming === set) {
+        pictures.coming = null;
+      }
+    });
+  }
 }
 
 // A click's point in the table's own pixels, as the desktop window would have it.
@@ -142,7 +172,7 @@ function say(news) {
 }
 
 function focusCursor() {
-  const place = places[shown.cursor];
+  const place = shown && places[shown.cursor];
   if (place && document.activeElement !== place && !$('ended').contains(document.activeElement)) {
     place.focus({ preventScroll: true });
   }
@@ -155,12 +185,21 @@ function deliver(outcome, focus = true) {
     queueBox(box);
   }
   whenBoxesClosed(() => {
-    paint(outcome.view);
-    if (focus) {
-      focusCursor();
+    if (outcome.dealt && outcome.boxes.length > 0) {
+      // The deal after a win, once its box is closed: the moment a newer version may take over.
+      versions.move(shown && { cursor: shown.cursor, frame: shown.frame }, () => show(outcome, focus));
+    } else {
+      show(outcome, focus);
     }
-    say(outcome.news);
   });
+}
+
+function show(outcome, focus) {
+  paint(outcome.view);
+  if (focus) {
+    focusCursor();
+  }
+  say(outcome.news);
 }
 
 // ---- The hint ------------------------------------------------------------------------------
@@ -276,9 +315,10 @@ function showHint(hint) {
 
 // Anything that may change the game: a hint being sought for it is dropped first.
 function act(call) {
-  if (boxOpen || !core) {
+  if (boxOpen || !core || versions.moving) {
     return;
   }
+  versions.acted = true;
   hints.forget();
   deliver(json(call()));
 }
@@ -286,14 +326,26 @@ function act(call) {
 // A key that moves the frame or asks what lies where: the table repainted, the keyboard on the
 // framed place, and what the core says of it (the place again when the frame stayed).
 function frame(call) {
-  if (boxOpen || !core) {
+  if (boxOpen || !core || versions.moving) {
     return;
   }
+  versions.acted = true;
   deliver(json(call()));
 }
 
 const commands = {
-  newGame: () => act(() => core._mirkaz_new_game()),
+  // A new deal is where a newer version of the page may take over; else it deals here, and asks
+  // for a newer version for the next one.
+  newGame: () => {
+    if (boxOpen || versions.moving) {
+      return;
+    }
+    versions.acted = true;
+    versions.move({ cursor: shown.cursor, frame: shown.frame }, () => {
+      act(() => core._mirkaz_new_game());
+      versions.check();
+    });
+  },
   undo: () => {
     if (shown.undo) {
       act(() => core._mirkaz_undo());
@@ -370,7 +422,7 @@ function keyName(event) {
 }
 
 function onKeyDown(event) {
-  if (boxOpen || !core || event.isComposing) {
+  if (boxOpen || !core || event.isComposing || versions.moving) {
     return;
   }
   const onTable = places.includes(document.activeElement);
@@ -383,6 +435,7 @@ function onKeyDown(event) {
     return;
   }
   event.preventDefault();
+  versions.acted = true;
   commands[command]();
 }
 
@@ -422,26 +475,19 @@ function openMenuBar() {
   focusTop($('menu-game'));
 }
 
-// A menu command: the menus close, the table has the keyboard again, then the command runs.
+// A menu command: the menus close, the table has the keyboard again, then the command runs. The
+// menu is there before the core: until it has come, a command only closes it.
 function choose(command) {
   closeMenus();
+  if (!core || versions.moving) {
+    return;
+  }
+  versions.acted = true;
   focusCursor();
   commands[command]();
 }
 
 function setUpMenu() {
-  const items = {
-    'menu-game': 'MenuGame',
-    'menu-new-game': 'MenuNewGame',
-    'menu-exit': 'MenuExit',
-    'menu-undo': 'MenuUndo',
-    'menu-help': 'MenuHelp',
-    'menu-rules': 'MenuRules',
-    'menu-author': 'MenuAuthor',
-  };
-  for (const [id, name] of Object.entries(items)) {
-    $(id).textContent = text(name);
-  }
   const actions = {
     'menu-new-game': 'newGame',
     'menu-exit': 'exit',
@@ -518,47 +564,168 @@ function exitGame() {
   if (window.closed) {
     return;
   }
-  const title = text('Title');
-  const titleSaid = saidText('Title');
-  const again = text('MenuNewGame');
   core = null;
   $('window').remove();
-  $('news').replaceChildren();
-  showText($('ended-title'), title, titleSaid);
-  $('ended-again').textContent = again;
   $('ended').hidden = false;
   $('ended-again').focus();
 }
 
+// ---- Versions -------------------------------------------------------------------------------
+
+// The service worker keeps this version's files for playing offline. A newer version of the
+// folder waits in a service worker of its own until the page moves to it, which it does only
+// where no game is lost: before the player's first action, or as the player deals anew; the
+// page then reloads whole, so that it never runs files of two versions.
+const versions = {
+  registration: null,
+  servedBy: null, // the service worker of this page's version, once there is one
+  acted: false, // the player has done something since the page started
+  moving: false,
+  kept: null,
+
+  // From the page's first moment: the service worker asks which pages still run which version
+  // before it drops one's files (a page that cannot say keeps them), and a page moving to a
+  // newer version reloads as soon as that version is in charge.
+  listen() {
+    if (!('serviceWorker' in navigator)) {
+      return;
+    }
+    const workers = navigator.serviceWorker;
+    this.servedBy = workers.controller;
+    workers.onmessage = (event) => {
+      if (event.data && event.data.which && event.ports[0]) {
+        event.ports[0].postMessage(import.meta.url);
+      }
+    };
+    workers.addEventListener('controllerchange', () => {
+      if (this.moving) {
+        location.reload();
+      } else if (!this.servedBy) {
+        this.servedBy = workers.controller; // a first visit's own service worker, now in charge
+      }
+    });
+  },
+
+  // Another page has handed the folder on to a newer version, which is in charge now.
+  get newer() {
+    const now = this.servedBy && navigator.serviceWorker.controller;
+    return Boolean(now) && now !== this.servedBy;
+  },
+
+  async start() {
+    if (!('serviceWorker' in navigator)) {
+      return;
+    }
+    const workers = navigator.serviceWorker;
+    try {
+      this.registration = await workers.register('sw.js');
+    } catch {
+      return; // no service worker: the game plays on, online only
+    }
+    // A newer version ready before the player has done anything: the page moves to it at once.
+    const watch = (coming) => coming?.addEventListener('statechange', () => {
+      if (coming.state === 'installed' && !this.acted) {
+        this.move();
+      }
+    });
+    this.registration.addEventListener('updatefound', () => watch(this.registration.installing));
+    watch(this.registration.installing);
+    if (!this.acted) {
+      this.move();
+    }
+    workers.ready.then((registration) => registration.active?.postMessage({ hello: true }));
+    document.addEventListener('visibilitychange', () => {
+      if (document.visibilityState === 'visible') {
+        this.check();
+      }
+    });
+  },
+
+  // Asks the server for a newer version, which then installs behind the game.
+  check() {
+    this.registration?.update().catch(() => {});
+  },
+
+  // Moves to a newer version that is ready, if there is one: the page reloads, and carry (the
+  // keyboard's frame of a player dealing anew) goes with it. Without one, or when the newer
+  // version fails to take over, otherwise runs here.
+  move(carry = null, otherwise = () => {}) {
+    // A first version waits for nothing: only one that would replace another is waiting here.
+    const waiting = this.registration?.active && this.registration.waiting;
+    if (this.moving) {
+      return;
+    }
+    if (!waiting && !this.newer) {
+      otherwise();
+      return;
+    }
+    this.moving = true;
+    history.replaceState(carry ? { mirkazDeal: carry } : null, '');
+    if (!waiting) {
+      location.reload(); // the newer version is in charge already
+      return;
+    }
+    waiting.addEventListener('statechange', () => {
+      if (waiting.state === 'redundant' && this.moving) {
+        this.moving = false;
+        history.replaceState(null, '');
+        otherwise();
+      }
+    });
+    waiting.postMessage({ activate: true });
+  },
+
+  // The picture set the screen uses, kept for playing offline.
+  keep(name) {
+    if (this.kept === name || !('serviceWorker' in navigator)) {
+      return;
+    }
+    this.kept = name;
+    navigator.serviceWorker.ready.then((registration) => registration.active?.postMessage({ keep: name }));
+  },
+};
+
 // ---- Start-up ----------------------------------------------------------------------------------
 
-let keptPictures = null;
-
-function keepPictures(name) {
-  if (keptPictures === name || !('serviceWorker' in navigator)) {
-    return;
+// The game's code: its loader and the WebAssembly, fetched side by side. Again: the player asked
+// to try once more, past whatever a cache kept of a failed download.
+async function loadCore(again) {
+  if (typeof WebAssembly !== 'object') {
+    throw new Error('no WebAssembly');
   }
-  keptPictures = name;
-  navigator.serviceWorker.ready.then((registration) => {
-    if (registration.active) {
-      registration.active.postMessage({ keep: name });
+  const url = new URL('mirkaz.wasm', import.meta.url);
+  const fetched = () => fetch(url, again ? { cache: 'reload' } : {}).then((answer) => {
+    if (!answer.ok) {
+      throw new Error(`mirkaz.wasm: ${answer.status}`);
     }
+    return answer;
+  });
+  // A server that sends the wasm under another type still works, a little slower to start.
+  const compiled = (WebAssembly.compileStreaming ? WebAssembly.compileStreaming(fetched()) : Promise.reject())
+    .catch(() => fetched().then((answer) => answer.arrayBuffer()).then((bytes) => WebAssembly.compile(bytes)));
+  const [module, loader] = await Promise.all([compiled, import('./mirkaz.js')]);
+  hints.module = Promise.resolve(module);
+  return new Promise((resolve, reject) => {
+    loader.default({
+      instantiateWasm(imports, done) {
+        WebAssembly.instantiate(module, imports).then((instance) => done(instance, module), reject);
+        return {};
+      },
+    }).then(resolve, reject);
   });
 }
 
-function compileModule() {
-  const url = new URL('mirkaz.wasm', import.meta.url);
-  if (WebAssembly.compileStreaming) {
-    return WebAssembly.compileStreaming(fetch(url)).catch(() =>
-      fetch(url).then((answer) => answer.arrayBuffer()).then((bytes) => WebAssembly.compile(bytes)));
-  }
-  return fetch(url).then((answer) => answer.arrayBuffer()).then((bytes) => WebAssembly.compile(bytes));
+// The game's code could not be had or run: the page says so, in the words it was built with.
+function showFailure() {
+  document.documentElement.dataset.failed = 'true';
+  const failed = $('failed');
+  $('failed-text').textContent =
+    typeof WebAssembly === 'object' ? failed.dataset.notLoaded : failed.dataset.noWebassembly;
+  failed.hidden = false;
+  $('failed-again').focus();
 }
 
 function buildTable() {
-  const table = $('table');
-  table.style.width = `${layout.width}px`;
-  table.style.height = `${layout.height}px`;
   const [width, height] = layout.card;
   const rows = Math.ceil(layout.pictures / AtlasColumns);
   for (let p = 0; p < layout.corners.length; ++p) {
@@ -577,57 +744,14 @@ function buildTable() {
       }
     });
     places.push(place);
-    table.insertBefore(place, $('frame'));
+    $('table').insertBefore(place, $('frame'));
   }
-  // The whole room around the table is the window's surface, as on the desktop: a click beside
-  // the table goes to the game too, and hits nothing. Focus stays where the keyboard left it.
-  const room = $('room');
-  room.addEventListener('mousedown', (event) => event.preventDefault());
-  room.addEventListener('click', (event) => {
-    if (event.detail === 0) {
-      // Pressed by the keyboard or assistive technology: the place itself, at its centre.
-      const p = places.indexOf(event.target);
-      if (p >= 0) {
-        act(() => core._mirkaz_press(p, 0));
-      }
-      return;
-    }
-    const [x, y] = tablePoint(event);
-    act(() => core._mirkaz_click(0, x, y));
-  });
-  room.addEventListener('auxclick', (event) => {
-    if (event.button === 1) {
-      const [x, y] = tablePoint(event);
-      act(() => core._mirkaz_click(2, x, y));
-    }
-  });
-  room.addEventListener('contextmenu', (event) => {
-    event.preventDefault();
-    const [x, y] = tablePoint(event);
-    act(() => core._mirkaz_click(1, x, y));
-  });
-  // Space and Enter act on key-down; their own click on key-up would act twice.
-  table.addEventListener('keyup', (event) => {
-    if (event.key === ' ' || event.key === 'Enter') {
-      event.preventDefault();
-    }
-  });
 }
 
-async function start() {
-  const module = compileModule();
-  hints.module = module;
-  core = await createMirkaz({
-    instantiateWasm(imports, done) {
-      module.then((compiled) => WebAssembly.instantiate(compiled, imports)
-        .then((instance) => done(instance, compiled)));
-      return {};
-    },
-  });
-  layout = json(core._mirkaz_layout());
-  limits = json(core._mirkaz_hint_limits());
+// The window's own input: menus, boxes, clicks, keys. Set up at once; what needs the core waits
+// for it.
+function setUpInput() {
   setUpMenu();
-  $('box-ok').textContent = text('Ok');
   $('box-ok').addEventListener('click', () => $('box').close());
   $('box').addEventListener('close', showNextBox);
   // The box keeps the keyboard, as a modal box does, wherever a click outside it went; Enter
@@ -643,18 +767,92 @@ async function start() {
       $('box').close();
     }
   });
-  buildTable();
+  // The whole room around the table is the window's surface, as on the desktop: a click beside
+  // the table goes to the game too, and hits nothing. Focus stays where the keyboard left it. The
+  // box and the words of a game that could not start are in the room but not on the surface.
+  const room = $('room');
+  const onSurface = (event) => !event.target.closest('#box, #failed');
+  room.addEventListener('mousedown', (event) => {
+    if (onSurface(event)) {
+      event.preventDefault();
+    }
+  });
+  room.addEventListener('click', (event) => {
+    if (!onSurface(event)) {
+      return;
+    }
+    if (event.detail === 0) {
+      // Pressed by the keyboard or assistive technology: the place itself, at its centre.
+      const p = places.indexOf(event.target);
+      if (p >= 0) {
+        act(() => core._mirkaz_press(p, 0));
+      }
+      return;
+    }
+    const [x, y] = tablePoint(event);
+    act(() => core._mirkaz_click(0, x, y));
+  });
+  room.addEventListener('auxclick', (event) => {
+    if (event.button === 1 && onSurface(event)) {
+      const [x, y] = tablePoint(event);
+      act(() => core._mirkaz_click(2, x, y));
+    }
+  });
+  room.addEventListener('contextmenu', (event) => {
+    event.preventDefault();
+    if (!onSurface(event)) {
+      return;
+    }
+    const [x, y] = tablePoint(event);
+    act(() => core._mirkaz_click(1, x, y));
+  });
+  // Space and Enter act on key-down; their own click on key-up would act twice.
+  $('table').addEventListener('keyup', (event) => {
+    if (event.key === ' ' || event.key === 'Enter') {
+      event.preventDefault();
+    }
+  });
   document.addEventListener('keydown', onKeyDown);
   window.addEventListener('resize', fit);
-  core._mirkaz_start();
-  fit();
-  paint(json(core._mirkaz_view()));
-  focusCursor();
-  document.documentElement.dataset.ready = 'true';
-  if ('serviceWorker' in navigator) {
-    navigator.serviceWorker.register('sw.js').catch(() => {});
-  }
+  $('ended-again').addEventListener('click', () => location.reload());
+  $('failed-again').addEventListener('click', () => {
+    if (typeof WebAssembly === 'object') {
+      start(true);
+    } else {
+      location.reload();
+    }
+  });
 }
 
-$('ended-again').addEventListener('click', () => location.reload());
+async function start(again = false) {
+  let loaded;
+  try {
+    loaded = await loadCore(again);
+  } catch {
+    showFailure();
+    return;
+  }
+  delete document.documentElement.dataset.failed;
+  $('failed').hidden = true;
+  core = loaded;
+  limits = json(core._mirkaz_hint_limits());
+  buildTable();
+  core._mirkaz_start();
+  paint(json(core._mirkaz_view()));
+  // A page that took over from an older version as the player dealt anew: that deal, here.
+  const moved = history.state && history.state.mirkazDeal;
+  if (moved) {
+    history.replaceState(null, '');
+    versions.acted = true;
+    deliver(json(core._mirkaz_take_over(moved.cursor, moved.frame ? 1 : 0)));
+  } else {
+    focusCursor();
+  }
+  document.documentElement.dataset.ready = 'true';
+  versions.start();
+}
+
+versions.listen();
+fit();
+setUpInput();
 start();

@@ -2,6 +2,7 @@
 // network (Debian's Chromium headless, Firefox ESR headless, or WebKitGTK's MiniBrowser on an X
 // display, as MIRKAZ_BROWSER says), a frozen clock, and the table read back from what the page shows.
 import { spawn } from 'node:child_process';
+import { createHash } from 'node:crypto';
 import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { connect } from 'node:net';
@@ -69,9 +70,11 @@ export const Chromium = Engine === 'chromium';
 
 // The script the tests serve ahead of the page's own, the one way into a page before its scripts
 // that all three engines' drivers share: the clock frozen at the run's second, and every error
-// kept where a driver without the page's console (WebDriver's) can read it.
-function firstScript(seconds) {
+// kept where a driver without the page's console (WebDriver's) can read it; for a page that is
+// to meet a browser without WebAssembly, none.
+function firstScript({ seconds, webAssembly }) {
   return `{
+  ${webAssembly ? '' : 'delete globalThis.WebAssembly;'}
   globalThis.testClock = ${seconds};
   const real = Date.now;
   Date.now = () => (globalThis.testClock === null ? real() : globalThis.testClock * 1000);
@@ -84,13 +87,37 @@ function firstScript(seconds) {
 }`;
 }
 
-// The folder's page with that script put before its first.
-function firstPage() {
-  const html = readFileSync(join(Folder, 'index.html'), 'utf8');
+export const FirstScript = 'test-first.js';
+
+// A folder's page with that script put before its first.
+function firstPage(html) {
   if (!/<script\b/.test(html)) {
     throw new Error('the page has no script to put the clock before');
   }
-  return html.replace(/<script\b/, '<script src="test-first.js"></script>\n$&');
+  return html.replace(/<script\b/, `<script src="${FirstScript}"></script>\n$&`);
+}
+
+const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex');
+
+// A folder served with the tests' first script (see serve.mjs): the page with it, and the service
+// worker knowing the page so served as the folder's own, by its digest.
+function serveWithFirst(folder, first, options = {}) {
+  return serve(folder, 0, {
+    ...options,
+    own: (path) => (path === `/${FirstScript}` ? firstScript(first) : undefined),
+    change: {
+      'index.html': (bytes) => Buffer.from(firstPage(bytes.toString('utf8'))),
+      'sw.js': (bytes) => {
+        const page = readFileSync(join(folder, 'index.html'));
+        const [built, served] = [page, firstPage(page.toString('utf8'))].map(sha256);
+        const worker = bytes.toString('utf8');
+        if (worker.split(built).length !== 2) {
+          throw new Error("the service worker does not hold the page's digest once");
+        }
+        return Buffer.from(worker.replace(built, served));
+      },
+    },
+  });
 }
 
 // Everything not on the loopback goes to a proxy that refuses it and writes it down.
@@ -111,23 +138,21 @@ async function refusingProxy() {
   return { proxy, outside, address: `127.0.0.1:${proxy.address().port}` };
 }
 
-// The engine, with nothing of its own on the network, and the folder served with the run's clock.
-// The clock is the run's, not a page's: each page loaded takes the second its openGame set last.
+// The engine, with nothing of its own on the network, and the folder served with the first script.
+// What that script does is the run's, not a page's: each page loaded (by openGame, or as it
+// reloads itself) takes what its openGame set last. serve gives another folder served so.
 export async function launch() {
   const { proxy, outside, address } = await refusingProxy();
-  const page = firstPage();
-  const clock = { seconds: 7 };
-  const server = await serve(Folder, 0, {
-    answer: (path) => (path === '/' || path === '/index.html' ? page
-      : path === '/test-first.js' ? firstScript(clock.seconds) : undefined),
-  });
+  const first = { seconds: 7, webAssembly: true };
+  const server = await serveWithFirst(Folder, first);
   const engine = await { chromium: launchChromium, firefox: launchFirefox, webkit: launchWebKit }[Engine](address);
   return {
     ...engine,
     server,
     origin: server.address_,
     outside,
-    clock,
+    first,
+    serve: (folder, options) => serveWithFirst(folder, first, options),
     async close() {
       await engine.close();
       server.close();
@@ -168,8 +193,8 @@ async function launchChromium(proxy) {
     await watch(target);
   }
   return {
+    browser,
     requests,
-    newPage: () => browser.newPage(),
     async close() {
       await browser.close();
       rmSync(profile, { recursive: true, force: true });
@@ -195,7 +220,7 @@ async function launchFirefox(proxy) {
       'network.proxy.allow_hijacking_localhost': false,
     },
   });
-  return { newPage: () => browser.newPage(), close: () => browser.close() };
+  return { browser, close: () => browser.close() };
 }
 
 // WebKitGTK's MiniBrowser under its WebDriver, on the X display given (xvfb-run, in the scripts).
@@ -388,6 +413,11 @@ class WebDriverPage {
     await (await this.driver()).get(url);
   }
 
+  // Each window is shown on its own: the session's commands going to this one is all it takes.
+  async bringToFront() {
+    await this.driver();
+  }
+
   async reload() {
     await (await this.driver()).navigate().refresh();
   }
@@ -401,8 +431,9 @@ class WebDriverPage {
   }
 
   // The function's source is sent as it is: the page's policy forbids eval, not a driver's script.
+  // A string is a script of its own.
   evaluate(fn, ...args) {
-    return this.script(`return (${fn}).apply(null, arguments)`, ...args);
+    return typeof fn === 'string' ? this.script(fn) : this.script(`return (${fn}).apply(null, arguments)`, ...args);
   }
 
   $eval(selector, fn, ...args) {
@@ -453,10 +484,10 @@ class WebDriverPage {
   }
 }
 
-// A page of the run's engine at the given viewport (in WebKit at its scale, as the browser of that
-// scale gives it).
+// A page of the run's engine at the given viewport: of run.browser where puppeteer drives the
+// engine, in WebKit of the browser of the viewport's scale.
 export async function newPage(run, viewport = { width: 800, height: 600 }) {
-  const page = await run.newPage(viewport.deviceScaleFactor || 1);
+  const page = await (run.browser ? run.browser.newPage() : run.newPage(viewport.deviceScaleFactor || 1));
   if (Engine === 'firefox') {
     // Puppeteer's BiDi keyboard knows the space bar by its value alone.
     for (const method of ['press', 'down', 'up']) {
@@ -469,8 +500,12 @@ export async function newPage(run, viewport = { width: 800, height: 600 }) {
 }
 
 // A page of the game with the clock frozen at the given second (the tests' clock, set from
-// outside the page; the game itself reads the ordinary clock). Resolves once the table shows.
-export async function openGame(run, { clock = 7, viewport = { width: 800, height: 640 }, path = '' } = {}) {
+// outside the page; the game itself reads the ordinary clock). Resolves once the table shows, or
+// at once when not ready. Origin: another server's address than the tests' own (one of
+// run.serve's, for the first script); webAssembly false: a browser without it.
+export async function openGame(run, {
+  clock = 7, viewport = { width: 800, height: 640 }, path = '', origin = run.origin, ready = true, webAssembly = true,
+} = {}) {
   const page = await newPage(run, viewport);
   if (page.on) {
     const errors = [];
@@ -482,10 +517,31 @@ export async function openGame(run, { clock = 7, viewport = { width: 800, height
     });
     page.errors = errors;
   }
-  run.clock.seconds = clock;
-  await page.goto(run.origin + path);
-  await page.waitForSelector('html[data-ready]');
+  Object.assign(run.first, { seconds: clock, webAssembly });
+  await page.goto(origin + path);
+  if (ready) {
+    await page.waitForSelector('html[data-ready]');
+  }
   return page;
+}
+
+// Waits for predicate to hold in the page, also across reloads of the page (which a page moving
+// to a newer version of the folder makes itself): asked again every 100 ms, up to timeout.
+export async function until(page, predicate, timeout = 30000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    try {
+      if (await page.evaluate(predicate)) {
+        return;
+      }
+    } catch {
+      // the page was between two documents
+    }
+    if (Date.now() > end) {
+      throw new Error(`not so within ${timeout} ms: ${predicate}`);
+    }
+    await new Promise((done) => setTimeout(done, 100));
+  }
 }
 
 // The errors the page met: as its console gives them in Chromium and Firefox (across its loads);

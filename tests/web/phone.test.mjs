@@ -69,7 +69,7 @@ describe('a phone', () => {
     assertFits(g);
     assert.ok(g.table.width >= 0.95 * g.width, 'the table takes the width');
     assert.equal(g.scale, 3);
-    assert.match(g.pictures, /atlas@2x/);
+    assert.match(g.pictures, /atlas@2x\./);
     await listen(page);
     await tap(page, Shoe);
     const table = await tableOf(page);
@@ -97,7 +97,7 @@ describe('a phone', () => {
     assertFits(g);
     assert.ok(g.table.width <= 600);
     assert.equal(g.scale, 1);
-    assert.match(g.pictures, /atlas@1x/);
+    assert.match(g.pictures, /atlas@1x\./);
     await page.close();
   });
 });
@@ -109,17 +109,14 @@ describe('offline and alone', () => {
     await page.goto(server.address_);
     await page.waitForSelector('html[data-ready]');
     // The service worker keeps the folder, and the picture set this screen uses.
-    const pictures = await page.evaluate(() => (document.body.classList.contains('pictures-2x') ? 'atlas@2x' : 'atlas@1x'));
-    const picture = await page.waitForFunction(async (kept) => {
+    const [pictures, wasm] = await page.evaluate(() => [
+      getComputedStyle(document.querySelector('.place')).backgroundImage.slice(5, -2),
+      document.querySelector('link[as=fetch]').href,
+    ]);
+    await page.waitForFunction(async (kept, code) => {
       const registration = await navigator.serviceWorker.ready;
-      const urls = [];
-      for (const name of await caches.keys()) {
-        urls.push(...(await (await caches.open(name)).keys()).map((request) => request.url));
-      }
-      const picture = urls.find((url) => url.includes(kept));
-      return registration.active && urls.some((url) => url.endsWith('.wasm')) && picture;
-    }, {}, pictures);
-    const kept = await picture.jsonValue();
+      return registration.active && (await caches.match(kept)) && (await caches.match(code));
+    }, {}, pictures, wasm);
     await page.close();
     await new Promise((done) => { server.close(done); server.closeAllConnections(); });
 
@@ -128,7 +125,7 @@ describe('offline and alone', () => {
     await offline.waitForSelector('html[data-ready]');
     const table = await tableOf(offline);
     assert.equal(table.images[Shoe], Back);
-    assert.equal(await offline.evaluate(async (url) => (await fetch(url)).ok, kept), true);
+    assert.equal(await offline.evaluate(async (kept) => (await fetch(kept)).ok, pictures), true);
     await offline.keyboard.press('KeyH');
     await offline.waitForFunction(() => (document.activeElement.getAttribute('aria-label') || '').startsWith('Подсказка') ||
       document.getElementById('news').textContent.startsWith('Подсказка'));
@@ -163,7 +160,7 @@ describe('offline and alone', () => {
     await page.waitForSelector('html[data-ready]');
     const requests = Chromium ? run.requests
       : await page.evaluate(() => performance.getEntriesByType('resource').map((entry) => entry.name));
-    assert.ok(requests.some((url) => url.endsWith('.wasm')), 'the watch sees the page');
+    assert.ok(requests.some((url) => /\/mirkaz\.[0-9a-f]+\.wasm$/.test(url)), 'the watch sees the page');
     const own = (url) => url.startsWith(run.origin) || /^http:\/\/127\.0\.0\.1:\d+\//.test(url);
     assert.deepEqual(requests.filter((url) => !own(url)), []);
     assert.deepEqual(await errorsOf(page), []);
