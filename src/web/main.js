@@ -415,8 +415,11 @@ for (let n = 1; n <= 8; n++) {
   tableKeys[`Shift+Digit${n}`] = `base${n}`;
 }
 
+// A key by its name, or its place where the browser cannot name it (WebKitGTK gives Shift+Tab as
+// "Unidentified", the Tab key's place).
 function keyName(event) {
-  const key = /^(Key[A-Z]|Digit[0-9])$/.test(event.code) ? event.code : event.key === ' ' ? 'Space' : event.key;
+  const key = /^(Key[A-Z]|Digit[0-9])$/.test(event.code) ? event.code
+    : event.key === ' ' ? 'Space' : event.key === 'Unidentified' ? event.code : event.key;
   return (event.ctrlKey ? 'Ctrl+' : '') + (event.altKey ? 'Alt+' : '') + (event.metaKey ? 'Meta+' : '') +
     (event.shiftKey ? 'Shift+' : '') + key;
 }

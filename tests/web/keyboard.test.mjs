@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import {
-  Engine, Shoe, boxHeard, clickPlace, closeBox, errorsOf, launch, listen, openGame, readerTree, said, tableOf,
+  Shoe, boxHeard, clickPlace, closeBox, errorsOf, launch, listen, openGame, readerTree, said, tableOf,
 } from './harness.mjs';
 
 let run;
@@ -124,11 +124,8 @@ describe('deal 2 by keyboard, heard as on the desktop', () => {
     ['Shift+Digit4', { focus: 'Основание 4, двойка бубен' }],
     ['ArrowRight', { focus: 'Мирказ, король червей' }],
   ];
-  // WebKitGTK gives Shift+Tab as the key "Unidentified" (code Tab, as an X server's own Shift+Tab
-  // gives it too), so the page's table does not take it and the browser moves the focus out.
-  const notIn = { webkit: { 'Shift+Tab': 'WebKitGTK names the key of Shift+Tab "Unidentified"' } };
   for (const [key, heard] of keys) {
-    test(`${key}: ${heard.focus || heard.news}`, { skip: notIn[Engine]?.[key] || false }, async () => {
+    test(`${key}: ${heard.focus || heard.news}`, async () => {
       const [modifier, name] = key.includes('+') ? key.split('+') : [null, key];
       if (modifier) {
         await page.keyboard.down(modifier === 'Ctrl' ? 'Control' : modifier);
