@@ -289,10 +289,12 @@ async function listening(port, process_) {
 
 async function startWebKit(proxy, scale) {
   // WebKitGTK takes its proxy from the environment (a session's proxy capability leaves https to
-  // the network); the loopback goes direct.
+  // the network); the loopback goes direct. Its sandbox is off, as Chromium's is: the pages are the
+  // tests' own, and bubblewrap, which makes it, cannot work in a chroot whose / is no mount point
+  // (as the fresh roots' is).
   const env = {
     ...process.env, http_proxy: `http://${proxy}`, https_proxy: `http://${proxy}`, no_proxy: '127.0.0.1',
-    GDK_SCALE: String(scale),
+    WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS: '1', GDK_SCALE: String(scale),
   };
   let driverProcess;
   let exited;
