@@ -126,9 +126,15 @@ describe('offline and alone', () => {
     const table = await tableOf(offline);
     assert.equal(table.images[Shoe], Back);
     assert.equal(await offline.evaluate(async (kept) => (await fetch(kept)).ok, pictures), true);
+    // The deal is the real clock's (the tests' first script is none of the files kept): the hint's
+    // answer is a move or, on a deal its search proves lost (deal 480, say), a box that says so.
     await offline.keyboard.press('KeyH');
-    await offline.waitForFunction(() => (document.activeElement.getAttribute('aria-label') || '').startsWith('Подсказка') ||
-      document.getElementById('news').textContent.startsWith('Подсказка'));
+    const answer = await (await offline.waitForFunction(() => {
+      const said = [document.activeElement.getAttribute('aria-label') || '', document.getElementById('news').textContent];
+      return said.find((words) => words.startsWith('Подсказка')) ||
+        (document.getElementById('box').open && document.querySelector('#box-text .shown').textContent);
+    })).jsonValue();
+    assert.ok(answer.startsWith('Подсказка') || answer === 'Этот расклад уже не сойдётся.', answer);
     await offline.close();
   });
 
