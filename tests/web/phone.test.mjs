@@ -157,19 +157,29 @@ describe('offline and alone', () => {
   });
 
   // Chromium's watch sees every request of every page, worker and service worker; elsewhere the
-  // page's own record of what it fetched, and its security policy's refusals among its errors.
+  // pages' own records of what they fetched, and their security policy's refusals among their errors.
+  // A page asks for a hint and the rules, and a second page opens beside it (not a reload, which
+  // would cut off what the first still fetches, the hint's worker say: Firefox logs that as an error).
   test('no page, worker or service worker of these tests asked anything of another origin', async () => {
-    const page = await openGame(run, { clock: 2 });
-    await page.keyboard.press('KeyH');
-    await page.keyboard.press('F1');
-    await page.reload();
-    await page.waitForSelector('html[data-ready]');
-    const requests = Chromium ? run.requests
-      : await page.evaluate(() => performance.getEntriesByType('resource').map((entry) => entry.name));
+    const first = await openGame(run, { clock: 2 });
+    await first.keyboard.press('KeyH');
+    await first.keyboard.press('F1');
+    const pages = [first, await openGame(run, { clock: 2 })];
+    let requests = run.requests;
+    if (!Chromium) {
+      requests = [];
+      for (const page of pages) {
+        requests.push(...await page.evaluate(() => performance.getEntriesByType('resource').map((entry) => entry.name)));
+      }
+    }
     assert.ok(requests.some((url) => /\/mirkaz\.[0-9a-f]+\.wasm$/.test(url)), 'the watch sees the page');
     const own = (url) => url.startsWith(run.origin) || /^http:\/\/127\.0\.0\.1:\d+\//.test(url);
     assert.deepEqual(requests.filter((url) => !own(url)), []);
-    assert.deepEqual(await errorsOf(page), []);
-    await page.close();
+    for (const page of pages) {
+      assert.deepEqual(await errorsOf(page), []);
+    }
+    for (const page of pages.reverse()) {
+      await page.close();
+    }
   });
 });
