@@ -5,7 +5,7 @@ import { after, before, describe, test } from 'node:test';
 import {
   Back, Base, Empty, Reserve, Shoe, ShoeRedeal, ShoeSpent, Store, clickPlace, clickTable, closeBox,
   Engine, boxHeard, errorsOf, launch, listen, openGame, picture, readerTree, referenceDeals, said, setClock, settled,
-  tableOf,
+  tableOf, until,
 } from './harness.mjs';
 
 const Title = 'Пасьянс "Mirkaz"';
@@ -325,8 +325,10 @@ describe('help and leaving', () => {
     assert.equal(await page.$eval('#ended-title .shown', (h) => h.textContent), Title);
     assert.ok((await readerTree(page)).some((n) => n.role === 'heading' && n.name === 'Пасьянс Mirkaz'));
     assert.equal(await page.$eval('#ended-again', (b) => b.textContent), 'Новая игра');
+    // The button reloads the page: the ended one is marked, to wait for the next one ready.
+    await page.evaluate(() => { globalThis.testEnded = true; });
     await page.click('#ended-again');
-    await page.waitForSelector('html[data-ready]');
+    await until(page, () => !globalThis.testEnded && document.documentElement.dataset.ready === 'true');
     assert.equal((await tableOf(page)).images.length, 19);
     await page.close();
   });
