@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import {
-  Back, Folder, Reserve, Shoe, Store, centre, launch, listen, openGame, said, screenPoint, tableOf,
+  Back, Folder, Reserve, Shoe, Store, centre, launch, listen, openGame, said, screenPoint, tableOf, until,
 } from './harness.mjs';
 import { serve } from './serve.mjs';
 
@@ -14,8 +14,13 @@ after(async () => { await run.close(); });
 
 const Phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 
-// Where the page's parts lie on the screen, and whether anything scrolls sideways.
-function geometry(page) {
+// Where the page's parts lie on the screen, whether anything scrolls sideways, and which picture
+// sets it fetched (once the one it draws has come).
+async function geometry(page) {
+  await until(page, () => {
+    const drawn = getComputedStyle(document.querySelector('.place')).backgroundImage.slice(5, -2);
+    return performance.getEntriesByType('resource').some((entry) => entry.name === drawn);
+  });
   return page.evaluate(() => {
     const rect = (id) => document.getElementById(id).getBoundingClientRect().toJSON();
     const panels = [...document.querySelectorAll('.panel')];
@@ -31,6 +36,8 @@ function geometry(page) {
       panelFont: Math.min(...panels.map((p) => parseFloat(getComputedStyle(p).fontSize))),
       panelsWhole: panels.every((p) => p.scrollWidth <= p.clientWidth && p.scrollHeight <= p.clientHeight + 1),
       pictures: getComputedStyle(document.querySelector('.place')).backgroundImage,
+      fetched: [...new Set(performance.getEntriesByType('resource').map((entry) => entry.name)
+        .filter((name) => /\/atlas@/.test(name)))],
     };
   });
 }
@@ -44,6 +51,9 @@ function assertFits(g) {
   assert.ok(g.menuWidth <= g.width, 'the menu fits');
   assert.ok(g.panelFont >= 12, 'the status texts stay readable');
   assert.ok(g.panelsWhole, 'each status text shows whole');
+  // The page asks for the sharper set as it starts where the screen is sure to want it: never
+  // for a screen that draws the other one.
+  assert.deepEqual(g.fetched, [g.pictures.slice(5, -2)], 'only the picture set it draws is fetched');
 }
 
 async function tap(page, place) {
