@@ -852,7 +852,21 @@ async function start(again = false) {
     focusCursor();
   }
   document.documentElement.dataset.ready = 'true';
-  versions.start();
+  afterPictures(() => versions.start());
+}
+
+// Runs then once the table's pictures are on the screen. The service worker and what it fetches
+// are not needed for the first paint, and on a slow first visit they would only delay it.
+function afterPictures(then) {
+  const shown = new Image();
+  shown.src = PictureSets[pictures.used];
+  shown.decode().catch(() => {}).then(() => {
+    if (document.hidden) {
+      then(); // nothing is painted for a page in the background
+    } else {
+      requestAnimationFrame(() => setTimeout(then, 0));
+    }
+  });
 }
 
 versions.listen();

@@ -80,7 +80,7 @@ self.addEventListener('install', (event) => {
     const wanted = new Set(Shell);
     for (const old of older) {
       for (const request of await old.keys()) {
-        const set = nameOf(new URL(request.url)).match(/^atlas@[12]x\./);
+        const set = nameOf(new URL(request.url)).match(Picture);
         const mine = set && [...Files.keys()].find((n) => n.startsWith(set[0]));
         if (mine) {
           wanted.add(mine);

@@ -23,8 +23,6 @@ after(async () => {
   rmSync(work, { recursive: true, force: true });
 });
 
-const wasmOf = (folder) => readdirSync(folder).find((name) => name.endsWith('.wasm'));
-
 // What the page shows and where the keyboard is, once it has given up.
 async function failure(page) {
   await page.waitForSelector('#failed:not([hidden])');
@@ -53,26 +51,30 @@ async function failsThenStarts(page, mend) {
 }
 
 describe('the game cannot start', () => {
-  for (const [what, breakIt, plain] of [
-    ['the wasm missing from a plain server', (file) => rmSync(file), true],
+  const wasm = (site) => join(site, readdirSync(site).find((name) => name.endsWith('.wasm')));
+  const loader = (site) => join(site, readdirSync(site).find((name) => /^mirkaz\.[0-9a-f]{10}\.js$/.test(name)));
+  for (const [what, fileOf, breakIt, plain] of [
+    ['the wasm missing from a plain server', wasm, (file) => rmSync(file), true],
     // The compressed copies go too, so that the cut file is what the server sends; it sends it to
     // be kept for a year, as it does every file named by its contents.
-    ['the wasm cut short, from a server that has it kept for a year', (file) => {
+    ['the wasm cut short, from a server that has it kept for a year', wasm, (file) => {
       writeFileSync(file, readFileSync(file).subarray(0, 40000));
       rmSync(`${file}.br`);
       rmSync(`${file}.gz`);
     }, false],
+    ['the loader missing from a plain server', loader, (file) => rmSync(file), true],
   ]) {
     test(`${what}: told so, and trying again once it is back starts the game`, async () => {
       const site = join(work, plain ? 'plain' : 'kept');
+      rmSync(site, { recursive: true, force: true });
       cpSync(Folder, site, { recursive: true });
-      const wasm = join(site, wasmOf(site));
-      const good = readFileSync(wasm);
-      breakIt(wasm);
+      const file = fileOf(site);
+      const good = readFileSync(file);
+      breakIt(file);
       const server = await run.serve(site, { plain });
       try {
         const page = await openGame(run, { origin: server.address_, ready: false });
-        await failsThenStarts(page, () => writeFileSync(wasm, good));
+        await failsThenStarts(page, () => writeFileSync(file, good));
         await page.close();
       } finally {
         server.close();

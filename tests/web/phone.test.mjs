@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import {
   Back, Chromium, Engine, Folder, Reserve, Shoe, Store, centre, errorsOf, launch, listen, newPage, openGame, said,
-  screenPoint, tableOf,
+  screenPoint, tableOf, until,
 } from './harness.mjs';
 import { serve } from './serve.mjs';
 
@@ -20,8 +20,13 @@ after(async () => { await run.close(); });
 // a browser of its own. Each test reads the size it got, and asks of the page the same fit.
 const Phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 
-// Where the page's parts lie on the screen, and whether anything scrolls sideways.
-function geometry(page) {
+// Where the page's parts lie on the screen, whether anything scrolls sideways, and which picture
+// sets it fetched (once the one it draws has come).
+async function geometry(page) {
+  await until(page, () => {
+    const drawn = getComputedStyle(document.querySelector('.place')).backgroundImage.slice(5, -2);
+    return performance.getEntriesByType('resource').some((entry) => entry.name === drawn);
+  });
   return page.evaluate(() => {
     const rect = (id) => document.getElementById(id).getBoundingClientRect().toJSON();
     const panels = [...document.querySelectorAll('.panel')];
@@ -38,6 +43,8 @@ function geometry(page) {
       panelFont: Math.min(...panels.map((p) => parseFloat(getComputedStyle(p).fontSize))),
       panelsWhole: panels.every((p) => p.scrollWidth <= p.clientWidth && p.scrollHeight <= p.clientHeight + 1),
       pictures: getComputedStyle(document.querySelector('.place')).backgroundImage,
+      fetched: [...new Set(performance.getEntriesByType('resource').map((entry) => entry.name)
+        .filter((name) => /\/atlas@/.test(name)))],
     };
   });
 }
@@ -51,6 +58,9 @@ function assertFits(g) {
   assert.ok(g.menuWidth <= g.width, 'the menu fits');
   assert.ok(g.panelFont >= 12, 'the status texts stay readable');
   assert.ok(g.panelsWhole, 'each status text shows whole');
+  // The page asks for the sharper set as it starts where the screen is sure to want it: never
+  // for a screen that draws the other one.
+  assert.deepEqual(g.fetched, [g.pictures.slice(5, -2)], 'only the picture set it draws is fetched');
 }
 
 async function tap(page, place) {
@@ -156,10 +166,11 @@ describe('offline and alone', () => {
     await new Promise((done) => { server.close(done); server.closeAllConnections(); });
   });
 
-  // Chromium's watch sees every request of every page, worker and service worker; elsewhere the
-  // pages' own records of what they fetched, and their security policy's refusals among their errors.
   // A page asks for a hint and the rules, and a second page opens beside it (not a reload, which
-  // would cut off what the first still fetches, the hint's worker say: Firefox logs that as an error).
+  // would cut off what the first still fetches, the hint's worker say: Firefox logs that as an
+  // error). Chromium's watch sees every request of every page, worker and service worker; elsewhere
+  // the pages' own records of what they fetched, and their security policy's refusals among their
+  // errors.
   test('no page, worker or service worker of these tests asked anything of another origin', async () => {
     const first = await openGame(run, { clock: 2 });
     await first.keyboard.press('KeyH');
