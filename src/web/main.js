@@ -692,6 +692,7 @@ const versions = {
 
 // The game's code: its loader and the WebAssembly, fetched side by side. Again: the player asked
 // to try once more, past whatever a cache kept of a failed download.
+let loaderTries = 0;
 async function loadCore(again) {
   if (typeof WebAssembly !== 'object') {
     throw new Error('no WebAssembly');
@@ -706,7 +707,14 @@ async function loadCore(again) {
   // A server that sends the wasm under another type still works, a little slower to start.
   const compiled = (WebAssembly.compileStreaming ? WebAssembly.compileStreaming(fetched()) : Promise.reject())
     .catch(() => fetched().then((answer) => answer.arrayBuffer()).then((bytes) => WebAssembly.compile(bytes)));
-  const [module, loader] = await Promise.all([compiled, import('./mirkaz.js')]);
+  // A module that failed to load stays failed under its address for the page's life in Firefox and
+  // WebKit: trying again asks for the loader under an address of its own, which the server and the
+  // service worker take for the same file.
+  const loaderAt = new URL('mirkaz.js', import.meta.url);
+  if (again) {
+    loaderAt.search = `again=${++loaderTries}`;
+  }
+  const [module, loader] = await Promise.all([compiled, import(loaderAt.href)]);
   hints.module = Promise.resolve(module);
   return new Promise((resolve, reject) => {
     loader.default({
