@@ -382,7 +382,7 @@ while steps < 1000 and not won:
     m = HINT.match(hint[0].removesuffix(B)) if len(hint) == 1 else None
     now = focused() if m and steps % 25 == 0 else None
     if not m or now not in (None, "button " + hint[0].removesuffix(B)):
-        verdict(False, f"hint {steps}", f"{hint}; focused: {now}")
+        verdict(False, f"hint {steps}", f"{hint} of {heard.raw}; focused: {now}")
         break
     current["focus"] = "button " + hint[0].removesuffix(B)
     done = spoken(heard.after("space", 0.1))
@@ -410,5 +410,10 @@ command("quit")
 client.wait(timeout=30)
 session.end()
 if failures:
+    # What was said last, for the failure's story: the client's lines and the game's news.
+    for name, keep in [("client.out", lambda line: True), ("game.err", NOTE.search)]:
+        with open(session.path(name), encoding="utf-8", errors="replace") as f:
+            tail = [line.rstrip() for line in f if keep(line.rstrip())][-30:]
+        print(f"     the last of {name}:", *tail, sep="\n       ")
     sys.exit("not told as it should be: " + "; ".join(failures))
 print("all told")

@@ -76,6 +76,7 @@ class Lines:
         self.process = process
         self.done = b""
         self.offset = 0
+        self.held = []  # read already, not yet handed out
 
     def fresh(self):
         try:
@@ -83,24 +84,28 @@ class Lines:
                 f.seek(self.offset)
                 got = f.read()
         except FileNotFoundError:
-            return []
+            got = b""
         self.offset += len(got)
         self.done += got
         *whole, self.done = self.done.split(b"\n")
-        return [line.decode("utf-8", "replace").rstrip("\r") for line in whole]
+        held, self.held = self.held, []
+        return held + [line.decode("utf-8", "replace").rstrip("\r") for line in whole]
 
     def until(self, first_word, timeout=60.0, seen=None):
         """The lines up to and including the first that starts with first_word; those that start
-        with "event " go to seen instead, when given."""
+        with "event " go to seen instead, when given. The lines read with it that come after it
+        are kept for the next call."""
         end = time.time() + timeout
         got = []
         while time.time() < end:
-            for line in self.fresh():
+            lines = self.fresh()
+            for at, line in enumerate(lines):
                 if seen is not None and line.startswith("event "):
                     seen.append(line)
                     continue
                 got.append(line)
                 if line.startswith(first_word):
+                    self.held = lines[at + 1:]
                     return got
             if self.process is not None and self.process.poll() is not None:
                 got += self.fresh()
