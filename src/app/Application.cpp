@@ -55,8 +55,8 @@ void TApplication::Fail(TFailure Why) {
     std::string_view Line = mirkaz::Texts::StartFailed;
     int Status = 1;
     switch (Why) {
-    case TFailure::NoDisplay:
-        Line = mirkaz::Texts::NoDisplay;
+    case TFailure::NoWindowSystem:
+        Line = NoWindowSystemLine;
         Status = 2;
         break;
     case TFailure::NoMemory:

@@ -1,14 +1,16 @@
 // The application object: an exception that escapes a handler is shown, and the game goes on.
 #pragma once
 
+#include "Texts.h"
+
 #include <QApplication>
 
 #include <string_view>
 
 // Why the game cannot start or go on. Each ends the program with its own exit status (2 no
-// display, 3 no memory or no thread, 4 no file descriptors, 1 anything else) and one line on
-// standard error.
-enum class TFailure { NoDisplay, NoMemory, NoThread, NoFiles, Other };
+// window system: no display, or on Windows no platform plugin; 3 no memory or no thread, 4 no
+// file descriptors, 1 anything else) and one line on standard error.
+enum class TFailure { NoWindowSystem, NoMemory, NoThread, NoFiles, Other };
 
 class TApplication final : public QApplication {
 public:
@@ -27,4 +29,7 @@ public:
     [[noreturn]] static void Fail(TFailure Why);
     // Shows Fail's line where standard error reaches no one; start-up sets it.
     static inline void (*ShowFailure)(std::string_view Line) = nullptr;
+    // Fail's line for NoWindowSystem, in the words of the system the game runs on; start-up sets
+    // it.
+    static inline std::string_view NoWindowSystemLine = mirkaz::Texts::StartFailed;
 };

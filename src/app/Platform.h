@@ -27,6 +27,16 @@ bool HandedToRunningGame();
 // (on Linux: before the libraries' own start-up code, which already needs memory).
 [[noreturn]] void Refuse(TShortage Shortage);
 
+// Around the window toolkit's start-up. Qt on Windows shows a box of its own, in English, when it
+// finds no platform plugin, before it reports the failure to the game; while it starts, it shows
+// none, and the game's own box says what failed.
+void ToolkitStarting();
+void ToolkitStarted();
+
+// What the window toolkit's failure to reach the window system means here, as the player is told
+// it: on Linux no display, on Windows no working platform plugin in the game's folder.
+std::string_view NoWindowSystem();
+
 // Shows a line that start-up has already printed on standard error where the player would not
 // see it there: a windowed program on Windows has no standard error.
 void ShowFailure(std::string_view Line);

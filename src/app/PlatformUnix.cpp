@@ -1,6 +1,8 @@
 // Linux and other X11 or Wayland systems.
 #include "Platform.h"
 
+#include "Texts.h"
+
 #include <QtGlobal>
 
 #include <atomic>
@@ -155,6 +157,14 @@ TShortage StartupShortage() {
         Looked = true;
     }
     return Found;
+}
+
+// Qt shows no box of its own here.
+void ToolkitStarting() {}
+void ToolkitStarted() {}
+
+std::string_view NoWindowSystem() {
+    return Texts::NoDisplay;
 }
 
 // A terminal, or the desktop's log, shows standard error.

@@ -4,6 +4,7 @@
 #include "Texts.h"
 
 #include <string>
+#include <string_view>
 
 #include <windows.h>
 
@@ -71,9 +72,46 @@ bool HandedToRunningGame() {
     return true; // still starting: one game is enough
 }
 
+namespace {
+
+// Set on the thread that starts the toolkit, while it starts.
+HHOOK StartingHook = nullptr;
+
+// No dialog is made while the toolkit starts: the only one it would make is its own box of a
+// failure, which the game's box tells instead. Everything else it makes goes through.
+LRESULT CALLBACK RefuseDialogs(int Code, WPARAM Window, LPARAM Creation) {
+    if (Code == HCBT_CREATEWND) {
+        wchar_t Class[8] = {};
+        if (GetClassNameW(reinterpret_cast<HWND>(Window), Class, 8) > 0 &&
+            std::wstring_view(Class) == L"#32770") {
+            return 1; // the window is not made
+        }
+    }
+    return CallNextHookEx(nullptr, Code, Window, Creation);
+}
+
+} // namespace
+
+void ToolkitStarting() {
+    StartingHook = SetWindowsHookExW(WH_CBT, RefuseDialogs, nullptr, GetCurrentThreadId());
+}
+
+void ToolkitStarted() {
+    if (StartingHook != nullptr) {
+        UnhookWindowsHookEx(StartingHook);
+        StartingHook = nullptr;
+    }
+}
+
+std::string_view NoWindowSystem() {
+    return Texts::NoPlatformPlugin;
+}
+
 // A message box of the system's own: Qt may not be up, or may be what failed. Nothing is
-// allocated on the way, since the failure may be a lack of memory.
+// allocated on the way, since the failure may be a lack of memory. It may come while the toolkit
+// starts: this box is the game's, and is let through.
 void ShowFailure(std::string_view Line) {
+    ToolkitStarted();
     wchar_t Text[512];
     wchar_t Caption[64];
     const auto WideInto = [](std::string_view From, wchar_t* To, int Room) {

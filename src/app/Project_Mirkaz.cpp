@@ -12,15 +12,15 @@
 namespace {
 
 // While Qt looks for a display, its complaints are held back: without one the player gets a
-// single clear line and an exit code instead of a crash report. A platform that failed on the way
-// to one that works (a Wayland socket gone stale, with X still there) is still worth a word, so
-// its errors are told once a display is found.
+// single clear line and an exit code instead of a crash report (or Qt's own box). A platform that
+// failed on the way to one that works (a Wayland socket gone stale, with X still there) is still
+// worth a word, so its errors are told once a display is found.
 QtMessageHandler DefaultHandler = nullptr;
 QStringList HeldErrors;
 
 void StartupMessages(QtMsgType Type, const QMessageLogContext&, const QString& Text) {
     if (Type == QtFatalMsg) {
-        TApplication::Fail(TFailure::NoDisplay);
+        TApplication::Fail(TFailure::NoWindowSystem);
     }
     if (Type == QtCriticalMsg) {
         HeldErrors.append(Text);
@@ -29,7 +29,9 @@ void StartupMessages(QtMsgType Type, const QMessageLogContext&, const QString& T
 
 int Run(int argc, char** argv) {
     DefaultHandler = qInstallMessageHandler(StartupMessages);
+    mirkaz::Platform::ToolkitStarting();
     TApplication App(argc, argv);
+    mirkaz::Platform::ToolkitStarted();
     qInstallMessageHandler(DefaultHandler);
     for (const QString& Error : std::exchange(HeldErrors, {})) {
         qCritical("%s", qUtf8Printable(Error));
@@ -71,11 +73,12 @@ void mirkaz::Platform::Refuse(TShortage Shortage) {
 
 int main(int argc, char** argv) {
     TApplication::ShowFailure = &mirkaz::Platform::ShowFailure;
+    TApplication::NoWindowSystemLine = mirkaz::Platform::NoWindowSystem();
     if (mirkaz::Platform::HandedToRunningGame()) {
         return 0;
     }
     if (!mirkaz::Platform::DisplayExpected()) {
-        TApplication::Fail(TFailure::NoDisplay);
+        TApplication::Fail(TFailure::NoWindowSystem);
     }
     if (const auto Shortage = mirkaz::Platform::StartupShortage();
         Shortage != mirkaz::Platform::TShortage::None) {

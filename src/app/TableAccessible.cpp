@@ -134,9 +134,13 @@ QAccessibleInterface* TTableAccessible::childAt(int X, int Y) const {
     return nullptr;
 }
 
+// Until the table has told the place the keyboard came back to, the focus is the table's own: Qt's
+// UI Automation passes a table's focus on to its focused child, which would raise the place before
+// the news held for that moment, and once more when the table tells it.
 QAccessibleInterface* TTableAccessible::focusChild() const {
-    return static_cast<const QWidget*>(object())->hasFocus() ? child(TableView.CursorPlace())
-                                                             : nullptr;
+    return static_cast<const QWidget*>(object())->hasFocus() && !TableView.FocusReturning()
+               ? child(TableView.CursorPlace())
+               : nullptr;
 }
 
 QString TTableAccessible::text(QAccessible::Text Kind) const {

@@ -15,14 +15,16 @@
 class QWidget;
 
 // All the accessible table knows of the window around it: the game it reads, where the keyboard
-// is, a press on a place, and the words said before a place's name (a hint's, usually none). The
-// table's widget implements it, so that this layer never sees the main window.
+// is, a press on a place, the words said before a place's name (a hint's, usually none), and
+// whether the keyboard has just come back to the table with its place not yet told. The table's
+// widget implements it, so that this layer never sees the main window.
 class TTableView {
 public:
     virtual const mirkaz::TGame& ViewedGame() const = 0;
     virtual int CursorPlace() const = 0;
     virtual void PressPlace(int Place) = 0;
     virtual std::string_view NamePrefix(int Place) const = 0;
+    virtual bool FocusReturning() const = 0;
 
 protected:
     TTableView() = default;

@@ -100,10 +100,13 @@ void TTableSurface::mouseReleaseEvent(QMouseEvent* Event) {
     Form.FormMouseUp(Event->button(), At.x(), At.y());
 }
 
+bool TTableSurface::FocusReturning() const {
+    return Form.FocusReturning();
+}
+
 void TTableSurface::focusInEvent(QFocusEvent* Event) {
     QWidget::focusInEvent(Event);
-    // After Qt has told of the table's own focus, so that the place is heard last.
-    QTimer::singleShot(0, this, [this] { Form.SurfaceFocused(); });
+    Form.FocusReturned();
 }
 
 void TTableSurface::keyPressEvent(QKeyEvent* Event) {
@@ -360,14 +363,27 @@ template <class TAct> void TForm1::Told(TCommand Command, int Place, TAct Action
         return;
     }
     // The box has gone, but the window may not have the keyboard back yet: the news waits for it,
-    // so that it is heard after the window's title and before the framed place.
+    // so that it is heard after the window's title and before the framed place. The keyboard may
+    // also have come back while the box was closing, its place held back until now.
     HeldNews = std::move(News);
-    if (Surface->hasFocus() && isActiveWindow()) {
-        QTimer::singleShot(0, this, [this] { SurfaceFocused(); });
+    if (FocusPending || (Surface->hasFocus() && isActiveWindow())) {
+        FocusReturned();
     }
 }
 
-void TForm1::SurfaceFocused() {
+void TForm1::FocusReturned() {
+    FocusPending = true;
+    // After Qt has told of the table's own focus, so that the place is heard last.
+    QTimer::singleShot(0, this, [this] { TellReturnedFocus(); });
+}
+
+void TForm1::TellReturnedFocus() {
+    // Told already by an earlier call; or an action that showed a box is still being told, and
+    // its news comes first.
+    if (!FocusPending || Telling != nullptr) {
+        return;
+    }
+    FocusPending = false;
     if (!Surface->hasFocus()) {
         return;
     }

@@ -59,6 +59,7 @@ public:
     int CursorPlace() const override;
     void PressPlace(int Place) override;
     std::string_view NamePrefix(int Place) const override;
+    bool FocusReturning() const override;
 
 protected:
     bool event(QEvent* Event) override;
@@ -135,8 +136,10 @@ public:
     int BoxesShown = 0;
 
     // The table has the keyboard again (at start-up, after a box): a screen reader hears the
-    // news held for this moment, then the framed place.
-    void SurfaceFocused();
+    // news held for this moment, then the framed place, once however many ways the keyboard came
+    // back. Until then the focus is the table's own, not yet its place's.
+    void FocusReturned();
+    bool FocusReturning() const { return FocusPending; }
 
     // TGameWindow
     void RepaintTable() override;
@@ -149,6 +152,9 @@ private:
     THintSearch Hints;
     // News of an action that showed a box, held until the window has the keyboard again.
     std::string HeldNews;
+    // The keyboard has come back to the table, and its place is still to be told.
+    bool FocusPending = false;
+    void TellReturnedFocus();
     // The action being told: what it is, where, and the table as the player last heard of it.
     struct TTelling {
         mirkaz::TScene Before;

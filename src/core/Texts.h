@@ -141,6 +141,11 @@ inline constexpr std::string_view UnknownError = "Неизвестная оши�
 // Why the game cannot start or go on, printed as one line on standard error before it exits.
 inline constexpr std::string_view NoDisplay =
     "mirkaz: нет дисплея - игре нужен графический рабочий стол (DISPLAY не задан или недоступен)";
+// The same failure on Windows, where it means the one file the window needs from the game's own
+// folder.
+inline constexpr std::string_view NoPlatformPlugin =
+    "mirkaz: не удаётся открыть окно игры - файл platforms\\qwindows.dll в папке игры отсутствует "
+    "или повреждён. Установите игру заново или распакуйте из архива всю папку игры целиком";
 inline constexpr std::string_view NoMemory =
     "mirkaz: не хватает памяти - система не даёт игре столько, сколько ей нужно (ulimit -v)";
 inline constexpr std::string_view NoThread = "mirkaz: система не даёт игре запустить поток - не "

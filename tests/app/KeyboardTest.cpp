@@ -21,6 +21,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 using namespace mirkaz;
@@ -48,6 +49,25 @@ struct TRecording : TListening {
         Heard.clear();
     }
 };
+
+// The places of the table a UI Automation client is handed the focus of, in order; -1 is the
+// table itself. Qt tells of the table's focus just after the table has it, and its Windows side
+// hands that on to the table's focused child, if it has one; the table tells of its framed place
+// itself.
+QList<int> FocusRaised;
+void RecordFocus(QAccessibleEvent* Event) {
+    if (Event->type() == QAccessible::Focus &&
+        dynamic_cast<TTableSurface*>(Event->object()) != nullptr) {
+        FocusRaised.push_back(Event->child());
+    }
+}
+void TableFocused(QWidget*, QWidget* Now) {
+    if (dynamic_cast<TTableSurface*>(Now) != nullptr) {
+        QAccessibleInterface* Table = QAccessible::queryAccessibleInterface(Now);
+        QAccessibleInterface* Child = Table->focusChild();
+        FocusRaised.push_back(Child != nullptr ? Table->indexOfChild(Child) : -1);
+    }
+}
 
 } // namespace
 
@@ -98,6 +118,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
         Form->activateWindow();
         QVERIFY(Form->Surface->hasFocus());
+        // The table tells its framed place once it has the keyboard; until then its focus is its
+        // own.
+        QVERIFY(QTest::qWaitFor([this] { return !Form->FocusReturning(); }));
     }
     void cleanup() { Form.reset(); }
 
@@ -384,10 +407,88 @@ private slots:
         QCOMPARE(Boxes, QStringList{ToQString(Texts::CentreRefused)});
         // Once the table has the keyboard back, the framed place is told, and no news: the box
         // said it all.
+        Form->activateWindow(); // the offscreen platform leaves that to the test
         QVERIFY(QTest::qWaitFor([] { return Events.contains({QAccessible::Focus, CentrePile}); }));
         QVERIFY(Heard.isEmpty());
         TTableAnnouncer::Listening = &QAccessible::isActive;
         TTableAnnouncer::Deliver = &QAccessible::updateAccessibility;
+    }
+
+    // However many ways the keyboard comes back to the table (Qt's focus of the table, the
+    // table's own word of its framed place, the end of an action that showed a box), a screen
+    // reader is handed the framed place once, and last.
+    void theKeyboardBackOnTheTableRaisesThePlaceOnce() {
+        struct TCase {
+            const char* What;
+            std::function<void()> Before; // not heard
+            std::function<void()> Return;
+            QStringList Boxes;
+        };
+        const TCase Cases[] = {
+            {"start-up",
+             [] {},
+             [this] {
+                 Form.reset();
+                 init();
+             },
+             {}},
+            {"F1, the rules box", [] {}, [this] { Key(Qt::Key_F1); }, {ToQString(Texts::Rules)}},
+            {"Space on the Mirkaz, the refusal box",
+             [this] { GoTo(CentrePile); },
+             [this] { Key(Qt::Key_Space); },
+             {ToQString(Texts::CentreRefused)}},
+            {"the author box, from the menu",
+             [] {},
+             [this] { Form->nmuAuthorClick(); },
+             {ToQString(Texts::Author)}},
+            {"the winning move, the win box",
+             [this] {
+                 test::TPosition(Game())
+                     .AllBaseComplete()
+                     .BaseRun(5, "Kd", 12)
+                     .Store({"Qd"})
+                     .Passes(0, true);
+                 Key(Qt::Key_9);
+                 Key(Qt::Key_Space);
+             },
+             [this] { Key(Qt::Key_Return); },
+             {ToQString(Texts::MessageWon)}},
+        };
+        const TListening Listening(RecordFocus);
+        const QObject Watching; // for as long as the test runs
+        connect(qApp, &QApplication::focusChanged, &Watching, &TableFocused);
+        for (const TCase& C : Cases) {
+            C.Before();
+            FocusRaised.clear();
+            Boxes.clear();
+            // The box closed, the window has the keyboard back at once, as on a desktop: while the
+            // action that showed the box is still being told.
+            const QObject Closing;
+            connect(Form.get(), &TForm1::MessageBoxShown, &Closing, [this] {
+                Form->activateWindow();
+                QCoreApplication::processEvents();
+            });
+            C.Return();
+            Form->activateWindow(); // after a box, the offscreen platform leaves that to the test
+            const int Place = Form->Cursor;
+            QVERIFY2(QTest::qWaitFor([Place] { return FocusRaised.contains(Place); }), C.What);
+            // Whatever else was queued for this moment has run once this has.
+            bool Flushed = false;
+            QTimer::singleShot(0, this, [&Flushed] { Flushed = true; });
+            QVERIFY(QTest::qWaitFor([&Flushed] { return Flushed; }));
+            QCOMPARE(Boxes, C.Boxes);
+            QStringList Raised;
+            for (const int Each : FocusRaised) {
+                Raised.push_back(QString::number(Each));
+            }
+            QList<int> Places = FocusRaised;
+            Places.removeAll(-1);
+            QVERIFY2(Places == QList<int>{Place},
+                     qPrintable(QStringLiteral("%1: raised %2, the framed place %3")
+                                    .arg(C.What, Raised.join(' '))
+                                    .arg(Place)));
+            QCOMPARE(FocusRaised.last(), Place);
+        }
     }
 
     // Deal 7: reserve Qc 10s 8c Jh 4c 9s 4s 2h, store 2s.
