@@ -287,6 +287,23 @@ async function listening(port, process_) {
   }
 }
 
+// The window's size and its page's, once the page has seen the window's last resize: the driver
+// answers a resize before the page is told of it (the page then still gives the size before).
+async function resized(driver) {
+  for (let tries = 1; ; ++tries) {
+    const rect = await driver.manage().window().getRect();
+    const [width, height, outerWidth, outerHeight] =
+      await driver.executeScript('return [innerWidth, innerHeight, outerWidth, outerHeight]');
+    if (outerWidth === rect.width && outerHeight === rect.height) {
+      return { rect, inner: { width, height } };
+    }
+    if (tries === 250) {
+      throw new Error(`the page is ${outerWidth} x ${outerHeight}, its window ${rect.width} x ${rect.height}`);
+    }
+    await new Promise((done) => setTimeout(done, 20));
+  }
+}
+
 async function startWebKit(proxy, scale) {
   // WebKitGTK takes its proxy from the environment (a session's proxy capability leaves https to
   // the network); the loopback goes direct. Its sandbox is off, as Chromium's is: the pages are the
@@ -404,11 +421,11 @@ class WebDriverPage {
   async setViewport({ width, height }) {
     const driver = await this.driver();
     await driver.manage().window().setRect({ width, height });
-    const [innerWidth, innerHeight] = await driver.executeScript('return [innerWidth, innerHeight]');
-    const rect = await driver.manage().window().getRect();
+    const { rect, inner } = await resized(driver);
     await driver.manage().window().setRect({
-      width: rect.width + width - innerWidth, height: rect.height + height - innerHeight,
+      width: rect.width + width - inner.width, height: rect.height + height - inner.height,
     });
+    await resized(driver);
   }
 
   async goto(url) {
