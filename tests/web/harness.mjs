@@ -287,18 +287,21 @@ async function listening(port, process_) {
   }
 }
 
-// The window's size and its page's, once the page has seen the window's last resize: the driver
-// answers a resize before the page is told of it (the page then still gives the size before).
-async function resized(driver) {
+// The window's size and its page's once the page has seen the window's last resize, as fits
+// (given what the window's toolbar takes of it, the page's size follows): the driver answers a
+// resize before the page is told of it, and the page's outer size changes before its inner one.
+async function resized(driver, fits) {
   for (let tries = 1; ; ++tries) {
     const rect = await driver.manage().window().getRect();
     const [width, height, outerWidth, outerHeight] =
       await driver.executeScript('return [innerWidth, innerHeight, outerWidth, outerHeight]');
-    if (outerWidth === rect.width && outerHeight === rect.height) {
-      return { rect, inner: { width, height } };
+    const inner = { width, height };
+    if (outerWidth === rect.width && outerHeight === rect.height && fits(inner, rect)) {
+      return { rect, inner };
     }
     if (tries === 250) {
-      throw new Error(`the page is ${outerWidth} x ${outerHeight}, its window ${rect.width} x ${rect.height}`);
+      throw new Error(`the page is ${width} x ${height} in ${outerWidth} x ${outerHeight}, its window ` +
+        `${rect.width} x ${rect.height}`);
     }
     await new Promise((done) => setTimeout(done, 20));
   }
@@ -421,11 +424,14 @@ class WebDriverPage {
   async setViewport({ width, height }) {
     const driver = await this.driver();
     await driver.manage().window().setRect({ width, height });
-    const { rect, inner } = await resized(driver);
-    await driver.manage().window().setRect({
-      width: rect.width + width - inner.width, height: rect.height + height - inner.height,
-    });
-    await resized(driver);
+    // A new window's page is larger than any window asked for here: until the page has seen the
+    // resize, it is larger than its window.
+    const { rect, inner } = await resized(driver,
+      (page, window) => page.width <= window.width && page.height <= window.height);
+    const toolbar = { width: rect.width - inner.width, height: rect.height - inner.height };
+    await driver.manage().window().setRect({ width: width + toolbar.width, height: height + toolbar.height });
+    await resized(driver, (page, window) =>
+      page.width === window.width - toolbar.width && page.height === window.height - toolbar.height);
   }
 
   async goto(url) {
